@@ -1,0 +1,142 @@
+#include "Parameters.h"
+
+namespace Kestrelon
+{
+
+namespace
+{
+    // Reads back exactly 0 or 1, so the parameter state's plain value never sits in between.
+    class BooleanParameter : public juce::AudioParameterBool
+    {
+    public:
+        BooleanParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultValue)
+            : juce::AudioParameterBool (parameterID, parameterName, defaultValue)
+        {
+        }
+
+        ~BooleanParameter() override = default;
+
+        float getValue() const override
+        {
+            return get() ? 1.0f : 0.0f; // get() is the stored value >= 0.5, false for NaN
+        }
+    };
+
+    using TextFunction = juce::String (*) (float);
+    using ValueFunction = float (*) (const juce::String&);
+
+    std::unique_ptr<juce::RangedAudioParameter> makeFloat (const juce::String& identifier,
+                                                           const juce::String& name,
+                                                           juce::NormalisableRange<float> range,
+                                                           float defaultValue,
+                                                           TextFunction toText,
+                                                           ValueFunction toValue)
+    {
+        auto attributes = juce::AudioParameterFloatAttributes()
+                              .withCategory (juce::AudioProcessorParameter::genericParameter)
+                              .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
+                              .withValueFromStringFunction ([toValue] (const juce::String& t) { return toValue (t); });
+
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { identifier, 1 },
+                                                            name, range, defaultValue, attributes);
+    }
+
+    std::unique_ptr<juce::RangedAudioParameter> makeBoolean (const juce::String& identifier, const juce::String& name)
+    {
+        return std::make_unique<BooleanParameter> (juce::ParameterID { identifier, 1 }, name, false);
+    }
+
+    juce::NormalisableRange<float> linearRange (float start, float end, float interval)
+    {
+        return { start, end, interval, 1.0f };
+    }
+
+    juce::NormalisableRange<float> crossoverRange (float start, float end)
+    {
+        return { start, end, 1.0f, 0.3f };
+    }
+} // namespace
+
+juce::String Parameters::decibelText (float value)
+{
+    return juce::String (value, 1) + " dB";
+}
+
+juce::String Parameters::percentText (float value)
+{
+    return juce::String (juce::roundToInt (value * 100.0f)) + "%";
+}
+
+juce::String Parameters::hertzText (float value)
+{
+    return juce::String ((int) value) + " Hz";
+}
+
+juce::String Parameters::kilohertzText (float value)
+{
+    if (value >= 1000.0f)
+        return juce::String (value / 1000.0f, 1) + " kHz";
+
+    return hertzText (value);
+}
+
+float Parameters::decibelValue (const juce::String& text)
+{
+    return text.getFloatValue();
+}
+
+float Parameters::percentValue (const juce::String& text)
+{
+    return text.getFloatValue() / 100.0f;
+}
+
+float Parameters::hertzValue (const juce::String& text)
+{
+    return text.getFloatValue();
+}
+
+float Parameters::kilohertzValue (const juce::String& text)
+{
+    const auto number = text.getFloatValue();
+    return text.trim().endsWith ("kHz") ? number * 1000.0f : number;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterLayout()
+{
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+
+    const auto gainRange = linearRange (-24.0f, 24.0f, 0.1f);
+    const auto unitRange = linearRange (0.0f, 1.0f, 0.01f);
+
+    parameters.push_back (makeFloat (ParameterIDs::inputGain, "Input Gain", gainRange, 0.0f, decibelText, decibelValue));
+    parameters.push_back (makeFloat (ParameterIDs::outputGain, "Output Gain", gainRange, 0.0f, decibelText, decibelValue));
+    parameters.push_back (makeFloat (ParameterIDs::mix, "Mix", unitRange, 1.0f, percentText, percentValue));
+    parameters.push_back (makeBoolean (ParameterIDs::bypass, "Bypass"));
+    parameters.push_back (makeFloat (ParameterIDs::crossover1, "Crossover 1", crossoverRange (20.0f, 2000.0f), 200.0f, hertzText, hertzValue));
+    parameters.push_back (makeFloat (ParameterIDs::crossover2, "Crossover 2", crossoverRange (200.0f, 8000.0f), 1000.0f, hertzText, hertzValue));
+    parameters.push_back (makeFloat (ParameterIDs::crossover3, "Crossover 3", crossoverRange (1000.0f, 20000.0f), 5000.0f, kilohertzText, kilohertzValue));
+
+    const juce::StringArray typeChoices { "Tape", "Tube", "Overdrive", "Fuzz", "Digital", "Wavefolder" };
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const auto namePrefix = "Band " + juce::String (band + 1);
+        const auto id = [band] (const char* suffix) { return ParameterIDs::band (band, suffix); };
+
+        parameters.push_back (makeFloat (id ("_drive"), namePrefix + " Drive", unitRange, 0.0f, percentText, percentValue));
+        parameters.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id ("_type"), 1 },
+                                                                            namePrefix + " Type", typeChoices, 0));
+        parameters.push_back (makeFloat (id ("_output"), namePrefix + " Output", gainRange, 0.0f, decibelText, decibelValue));
+        parameters.push_back (makeFloat (id ("_feedback"), namePrefix + " Feedback", unitRange, 0.0f, percentText, percentValue));
+        parameters.push_back (makeBoolean (id ("_solo"), namePrefix + " Solo"));
+        parameters.push_back (makeBoolean (id ("_mute"), namePrefix + " Mute"));
+    }
+
+    parameters.push_back (makeFloat (ParameterIDs::tilt, "Tilt", linearRange (-1.0f, 1.0f, 0.01f), 0.0f, percentText, percentValue));
+    parameters.push_back (makeFloat (ParameterIDs::body, "Body", unitRange, 0.5f, percentText, percentValue));
+    parameters.push_back (makeFloat (ParameterIDs::air, "Air", unitRange, 0.5f, percentText, percentValue));
+
+    return { parameters.begin(), parameters.end() };
+}
+
+} // namespace Kestrelon

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Parameters.h"
+
+#include <array>
+#include <atomic>
+
+namespace Kestrelon
+{
+
+class KestrelonProcessor : public juce::AudioProcessor,
+                           private juce::AudioProcessorValueTreeState::Listener,
+                           private juce::AsyncUpdater
+{
+public:
+    KestrelonProcessor();
+    ~KestrelonProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    float getInputLevel (int channel) const;
+    float getOutputLevel (int channel) const;
+    float getBandLevel (int band) const;
+
+    /** Keeps one band's solo and switches the others off; see the solo rule. */
+    void normalizeSoloSelection (int bandToKeep, bool undoable);
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    std::array<std::atomic<float>, 2> inputLevels { -60.0f, -60.0f };
+    std::array<std::atomic<float>, 2> outputLevels { -60.0f, -60.0f };
+    std::array<std::atomic<float>, Parameters::numBands> bandLevels { 0.0f, 0.0f, 0.0f, 0.0f };
+
+    std::atomic<int> pendingSoloBand { -1 };
+    std::atomic<bool> isNormalizingSolo { false };
+
+    juce::int64 lastTimeInSamples = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelonProcessor)
+};
+
+} // namespace Kestrelon

@@ -1,0 +1,2 @@
+#include <engine/Parameters.h>
+#include <gtest/gtest.h>
