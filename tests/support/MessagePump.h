@@ -4,28 +4,32 @@
 
 #include <functional>
 
+namespace juce
+{
+// The framework's own step of its Linux message loop; the modal loop helpers are compiled out.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace KestrelonTest
 {
 
-/** Runs the message loop until the condition holds or the bound of iterations is reached. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maxIterations = 200)
+/** Dispatches whatever is queued on the message thread now, without waiting for more. */
+inline void pumpMessages (int rounds = 5)
 {
-    for (int i = 0; i < maxIterations; ++i)
-    {
-        if (condition())
-            return true;
+    for (int i = 0; i < rounds; ++i)
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+/** Dispatches messages until the condition holds or the bound of rounds is reached. */
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maxRounds = 200)
+{
+    for (int i = 0; i < maxRounds && ! condition(); ++i)
+    {
+        pumpMessages (1);
+        juce::Thread::sleep (1);
     }
 
     return condition();
-}
-
-/** Gives the message loop a few turns so that queued asynchronous work runs. */
-inline void pumpMessages (int iterations = 5)
-{
-    for (int i = 0; i < iterations; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
 
 } // namespace KestrelonTest
