@@ -1,0 +1,236 @@
+#include <engine/PluginProcessor.h>
+#include <support/MessagePump.h>
+
+#include <gtest/gtest.h>
+
+using namespace Kestrelon;
+
+namespace
+{
+/** Records what the host hears: gestures and value changes, by parameter index. */
+struct HostRecorder : juce::AudioProcessorListener
+{
+    juce::StringArray events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        events.add ("change " + juce::String (index) + " " + juce::String (value));
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.add ("begin " + juce::String (index));
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.add ("end " + juce::String (index));
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+struct SoloRule : ::testing::Test
+{
+    KestrelonProcessor processor;
+
+    juce::RangedAudioParameter& solo (int band) { return *processor.apvts.getParameter (ParameterIDs::band (band, "_solo")); }
+
+    void setSolo (int band, bool on) { solo (band).setValueNotifyingHost (on ? 1.0f : 0.0f); }
+
+    std::array<bool, 4> solos()
+    {
+        std::array<bool, 4> result {};
+
+        for (int band = 0; band < 4; ++band)
+            result[(size_t) band] = processor.apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"))->load() > 0.5f;
+
+        return result;
+    }
+
+    /** Writes pending parameter values into the tree, as the parameter state's timer would. */
+    void flush() { processor.apvts.copyState(); }
+
+    int soloIndex (int band) { return solo (band).getParameterIndex(); }
+};
+
+using Solos = std::array<bool, 4>;
+} // namespace
+
+TEST_F (SoloRule, TheBandSwitchedOnLastKeepsItsSolo)
+{
+    setSolo (1, true);
+    KestrelonTest::pumpMessages();
+    flush();
+
+    HostRecorder host;
+    processor.addListener (&host);
+    processor.undoManager.beginNewTransaction();
+
+    setSolo (3, true);
+    EXPECT_EQ (solos(), (Solos { false, true, false, true })) << "both heard until the message thread runs";
+
+    KestrelonTest::pumpMessages();
+    processor.removeListener (&host);
+
+    EXPECT_EQ (solos(), (Solos { false, false, false, true }));
+
+    const auto band1 = juce::String (soloIndex (1));
+    const auto switchOff = host.events.indexOf ("change " + band1 + " 0");
+    ASSERT_GE (switchOff, 1) << host.events.joinIntoString (", ");
+    EXPECT_EQ (host.events[switchOff - 1], "begin " + band1);
+    EXPECT_EQ (host.events[switchOff + 1], "end " + band1);
+
+    flush();
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Solo band");
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), 2) << "one transaction for the whole switch";
+}
+
+TEST_F (SoloRule, TwoSwitchOnsBeforeTheMessageThreadRunsKeepTheLater)
+{
+    setSolo (0, true);
+    setSolo (2, true);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (solos(), (Solos { false, false, true, false }));
+}
+
+TEST_F (SoloRule, NothingToSwitchOffBeginsNoTransaction)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+
+    const Case cases[] {
+        { "a solo on while none is soloed", [this] { setSolo (2, true); } },
+        { "a solo switched off", [this] { setSolo (2, true); KestrelonTest::pumpMessages(); setSolo (2, false); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int band = 0; band < 4; ++band)
+            setSolo (band, false);
+
+        KestrelonTest::pumpMessages();
+        flush();
+        processor.undoManager.clearUndoHistory();
+
+        c.act();
+        KestrelonTest::pumpMessages();
+        flush();
+
+        EXPECT_FALSE (processor.undoManager.getUndoDescriptions().contains ("Solo band")) << c.what;
+    }
+}
+
+TEST_F (SoloRule, NormalizeWithoutABandKeepsTheLowestInAscendingOrder)
+{
+    for (int band : { 0, 2, 3 })
+        setSolo (band, true);
+
+    flush();
+    processor.undoManager.clearUndoHistory();
+
+    HostRecorder host;
+    processor.addListener (&host);
+    processor.normalizeSoloSelection (-1, false);
+    processor.removeListener (&host);
+    flush();
+
+    EXPECT_EQ (solos(), (Solos { true, false, false, false }));
+
+    juce::StringArray expected;
+
+    for (int band : { 2, 3 })
+    {
+        const auto index = juce::String (soloIndex (band));
+        expected.addArray (juce::StringArray { "begin " + index, "change " + index + " 0", "end " + index });
+    }
+
+    EXPECT_EQ (host.events, expected);
+    EXPECT_FALSE (processor.undoManager.getUndoDescriptions().contains ("Solo band"));
+}
+
+TEST_F (SoloRule, NormalizeChangesNothingWithAtMostTheKeptBandSoloed)
+{
+    struct Case
+    {
+        std::vector<int> soloed;
+        int bandToKeep;
+    };
+
+    const Case cases[] { { {}, -1 }, { { 1 }, -1 }, { { 2 }, 2 }, { {}, 3 } };
+
+    for (const auto& c : cases)
+    {
+        for (int band = 0; band < 4; ++band)
+            setSolo (band, std::find (c.soloed.begin(), c.soloed.end(), band) != c.soloed.end());
+
+        KestrelonTest::pumpMessages();
+        flush();
+        processor.undoManager.clearUndoHistory();
+        const auto before = solos();
+
+        HostRecorder host;
+        processor.addListener (&host);
+        processor.normalizeSoloSelection (c.bandToKeep, true);
+        processor.removeListener (&host);
+        flush();
+
+        EXPECT_EQ (solos(), before);
+        EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
+        EXPECT_FALSE (processor.undoManager.canUndo()) << "keep " << c.bandToKeep;
+    }
+}
+
+TEST_F (SoloRule, AMutedBandCanBeTheSoloedBandAndMutesStay)
+{
+    processor.apvts.getParameter ("band1_mute")->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter ("band2_mute")->setValueNotifyingHost (1.0f);
+    setSolo (2, true);
+    setSolo (1, true);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (solos(), (Solos { false, true, false, false }));
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("band1_mute")->load(), 1.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("band2_mute")->load(), 1.0f);
+}
+
+TEST_F (SoloRule, ASoloSwitchedOnInsideTheSwitchOffLoopIsIgnored)
+{
+    // A listener that reacts to band 2's switch-off by switching band 0, already passed by the loop, on.
+    struct Reactor : juce::AudioProcessorValueTreeState::Listener
+    {
+        juce::RangedAudioParameter* band0 = nullptr;
+
+        void parameterChanged (const juce::String&, float value) override
+        {
+            if (value < 0.5f)
+                band0->setValueNotifyingHost (1.0f);
+        }
+    } reactor;
+
+    reactor.band0 = &solo (0);
+    setSolo (2, true);
+    setSolo (1, true);
+    processor.apvts.addParameterListener ("band2_solo", &reactor);
+    KestrelonTest::pumpMessages();
+    processor.apvts.removeParameterListener ("band2_solo", &reactor);
+
+    EXPECT_EQ (solos(), (Solos { true, true, false, false }));
+    KestrelonTest::pumpMessages();
+    EXPECT_EQ (solos(), (Solos { true, true, false, false })) << "band 0's switch-on queued no new step";
+}
+
+TEST (SoloRuleLifetime, DestroyingTheProcessorWithAQueuedStepNeverRunsIt)
+{
+    auto processor = std::make_unique<KestrelonProcessor>();
+    processor->apvts.getParameter ("band0_solo")->setValueNotifyingHost (1.0f);
+    processor->apvts.getParameter ("band1_solo")->setValueNotifyingHost (1.0f);
+    processor.reset();
+
+    KestrelonTest::pumpMessages();
+    SUCCEED();
+}
