@@ -1,0 +1,118 @@
+#include "UpdateChecker.h"
+
+#include <climits>
+#include <cstdlib>
+#include <tuple>
+
+namespace Kestrelon
+{
+
+namespace
+{
+    constexpr const char* endpointPath = "/functions/v1/check-updates";
+    constexpr const char* productSlug = "kestrelon";
+    constexpr const char* runningVersion = JucePlugin_VersionString; // what the host and the footer show
+    constexpr int requestTimeOutMs = 10000;
+    constexpr int stopTimeOutMs = 5000;
+
+    // Like atoi, but a number too large for an int saturates instead of being undefined.
+    int leadingInteger (const juce::String& token)
+    {
+        const auto value = std::strtol (token.toRawUTF8(), nullptr, 10);
+        return static_cast<int> (juce::jlimit<long> (INT_MIN, INT_MAX, value));
+    }
+
+    bool isNewer (const UpdateChecker::Version& candidate, const UpdateChecker::Version& current)
+    {
+        return std::tie (candidate.major, candidate.minor, candidate.patch)
+             > std::tie (current.major, current.minor, current.patch);
+    }
+} // namespace
+
+UpdateChecker& UpdateChecker::getInstance()
+{
+    static UpdateChecker instance ("https://" KESTRELON_UPDATE_HOST);
+    return instance;
+}
+
+UpdateChecker::UpdateChecker (const juce::String& endpointOrigin)
+    : juce::Thread ("Kestrelon UpdateChecker"),
+      endpoint (endpointOrigin + endpointPath)
+{
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    // A request in flight is cut short so the thread ends by itself; the framework would
+    // otherwise kill it by force after the time-out, in the middle of the transfer.
+    if (request != nullptr)
+        request->cancel();
+
+    stopThread (stopTimeOutMs);
+}
+
+void UpdateChecker::startCheck()
+{
+    if (checkStarted.load())
+        return;
+
+    if (isThreadRunning())
+        return;
+
+    checkStarted.store (true);
+    status.store (static_cast<int> (UpdateStatus::checking));
+
+    // Made here rather than on the thread, so the destructor can cancel it without sharing a pointer.
+    request = std::make_unique<juce::WebInputStream> (endpoint, false);
+    request->withConnectionTimeout (requestTimeOutMs);
+
+    startThread (juce::Thread::Priority::normal);
+}
+
+void UpdateChecker::run()
+{
+    const auto result = fetchStatus();
+    status.store (static_cast<int> (result));
+}
+
+UpdateStatus UpdateChecker::fetchStatus()
+{
+    if (! request->connect (nullptr) || request->isError())
+        return UpdateStatus::failed;
+
+    // The HTTP status code is not looked at: an error page fails as invalid JSON.
+    const auto answer = juce::JSON::parse (request->readEntireStreamAsString());
+
+    if (! answer.isObject())
+        return UpdateStatus::failed;
+
+    const auto plugins = answer.getProperty ("plugins", {});
+
+    if (! plugins.isArray())
+        return UpdateStatus::failed;
+
+    for (const auto& entry : *plugins.getArray())
+    {
+        if (! entry.isObject() || entry.getProperty ("slug", {}).toString() != productSlug)
+            continue;
+
+        latestVersion = entry.getProperty ("version", {}).toString();
+
+        return isNewer (parseVersion (latestVersion), parseVersion (runningVersion)) ? UpdateStatus::updateAvailable
+                                                                                      : UpdateStatus::upToDate;
+    }
+
+    return UpdateStatus::failed;
+}
+
+UpdateChecker::Version UpdateChecker::parseVersion (const juce::String& text)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (text, ".", "");
+
+    const auto component = [&tokens] (int index) { return index < tokens.size() ? leadingInteger (tokens[index]) : 0; };
+
+    return { component (0), component (1), component (2) };
+}
+
+} // namespace Kestrelon
