@@ -3,6 +3,7 @@
 //   kestrelon-host render BUNDLE IN.wav OUT.wav [--block N] [--layout mono|stereo] [--set ID=TEXT]...
 //                         [--state-in FILE] [--state-out FILE]
 
+#include "FactoryClasses.h"
 #include "HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -77,6 +78,7 @@ namespace
         root->setProperty ("uniqueId", juce::String::toHexString (desc.uniqueId));
         root->setProperty ("identifier", desc.fileOrIdentifier);
         root->setProperty ("layouts", layoutSupport (plugin));
+        root->setProperty ("classes", describeFactoryClasses (juce::File (desc.fileOrIdentifier)));
 
         juce::Array<juce::var> parameters;
         const auto& all = plugin.getParameters();

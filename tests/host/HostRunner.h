@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace KestrelonTest
+{
+
+/** Runs our own host on the bundle this build produced, as an integration test drives it. */
+struct HostRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr together
+};
+
+inline juce::File bundlePath()
+{
+    return juce::File (KESTRELON_BUNDLE_PATH);
+}
+
+inline juce::File scratchDirectory()
+{
+    juce::File dir (KESTRELON_TEST_SCRATCH);
+    dir.createDirectory();
+    return dir;
+}
+
+inline HostRun runHost (const juce::StringArray& arguments)
+{
+    juce::StringArray command { KESTRELON_HOST_PATH };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    HostRun run;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+/** Writes 32-bit float WAV, so a render can be compared bit for bit. */
+inline void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+inline juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double sampleRate, double frequency, float amplitude)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+
+    return audio;
+}
+
+} // namespace KestrelonTest
