@@ -1,0 +1,93 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace KestrelonTest
+{
+
+/** A window peer with no native window: enough for the framework to treat a component as shown,
+    give it the keyboard focus and move the mouse over it, with no display attached. */
+class HeadlessPeer final : public juce::ComponentPeer
+{
+public:
+    HeadlessPeer (juce::Component& owner, int windowStyle) : juce::ComponentPeer (owner, windowStyle) {}
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    using juce::ComponentPeer::localToGlobal;
+    using juce::ComponentPeer::globalToLocal;
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return focused; }
+    void grabFocus() override { focused = true; }
+    void repaint (const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+    /** Moves the (only) mouse to a point in the window's own coordinates, as a mouse move would. */
+    void moveMouseTo (juce::Point<float> position)
+    {
+        handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                          juce::Time::currentTimeMillis());
+    }
+
+private:
+    juce::Rectangle<int> bounds;
+    bool focused = false;
+};
+
+/** A top-level component that goes on the "desktop" through a HeadlessPeer. */
+class HeadlessWindow : public juce::Component
+{
+public:
+    explicit HeadlessWindow (int width, int height)
+    {
+        setSize (width, height);
+        setOpaque (true);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HeadlessWindow() override
+    {
+        // The mouse is moved away first, so that no mouse source keeps pointing at a dead component.
+        if (auto* peer = getHeadlessPeer())
+            peer->moveMouseTo ({ -1000.0f, -1000.0f });
+
+        removeFromDesktop();
+    }
+
+    HeadlessPeer* getHeadlessPeer() const { return dynamic_cast<HeadlessPeer*> (getPeer()); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+
+    /** Puts the mouse over the centre of a child (or anywhere inside this window). */
+    void hover (juce::Component& target)
+    {
+        getHeadlessPeer()->moveMouseTo (getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat());
+    }
+
+    void unhover() { getHeadlessPeer()->moveMouseTo ({ -1000.0f, -1000.0f }); }
+
+protected:
+    juce::ComponentPeer* createNewPeer (int windowStyle, void*) override { return new HeadlessPeer (*this, windowStyle); }
+};
+
+} // namespace KestrelonTest
