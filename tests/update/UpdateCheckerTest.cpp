@@ -1,0 +1,349 @@
+#include "LocalUpdateServer.h"
+#include "TestCertificateTrust.h"
+
+#include <update/UpdateChecker.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace Kestrelon
+{
+
+struct UpdateCheckerTestAccess
+{
+    static std::unique_ptr<UpdateChecker> create (const juce::String& origin)
+    {
+        return std::unique_ptr<UpdateChecker> (new UpdateChecker (origin));
+    }
+
+    static bool isThreadRunning (const UpdateChecker& checker) { return checker.isThreadRunning(); }
+    static juce::String getThreadName (const UpdateChecker& checker) { return checker.getThreadName(); }
+    static juce::String getEndpoint (const UpdateChecker& checker) { return checker.endpoint.toString (true); }
+};
+
+} // namespace Kestrelon
+
+namespace
+{
+
+using Kestrelon::UpdateChecker;
+using Kestrelon::UpdateCheckerTestAccess;
+using Kestrelon::UpdateStatus;
+
+const juce::String requestLine = "GET /functions/v1/check-updates";
+
+// Well above a local answer's time, well below the request's own 10 s time-out.
+constexpr int answerTimeOutMs = 5000;
+
+UpdateStatus statusOf (const UpdateChecker& checker)
+{
+    return static_cast<UpdateStatus> (checker.status.load());
+}
+
+juce::String pluginsAnswer (const juce::String& entries)
+{
+    return "{\"plugins\":[" + entries + "]}";
+}
+
+juce::String entry (const juce::String& slug, const juce::String& version)
+{
+    return "{\"slug\":\"" + slug + "\",\"version\":\"" + version + "\"}";
+}
+
+class UpdateCheckerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isReady()) << server.getProblem();
+        KestrelonTest::trustCertificateFile (server.getCertificate());
+    }
+
+    void TearDown() override
+    {
+        checker.reset();
+        KestrelonTest::trustCertificateFile ({});
+    }
+
+    UpdateChecker& makeChecker()
+    {
+        checker = UpdateCheckerTestAccess::create (server.getOrigin());
+        return *checker;
+    }
+
+    /** Waits for the thread to publish its result and to end. */
+    UpdateStatus waitForResult (int timeOutMs = answerTimeOutMs)
+    {
+        KestrelonTest::waitUntil ([this] { return statusOf (*checker) != UpdateStatus::checking
+                                                      && ! UpdateCheckerTestAccess::isThreadRunning (*checker); },
+                                  timeOutMs);
+        return statusOf (*checker);
+    }
+
+    bool waitForLog (const juce::String& line)
+    {
+        return KestrelonTest::waitUntil ([&] { return server.getLog().contains (line); }, answerTimeOutMs);
+    }
+
+    KestrelonTest::LocalUpdateServer server;
+    std::unique_ptr<UpdateChecker> checker;
+};
+
+//==============================================================================
+struct AnswerCase
+{
+    const char* name;
+    juce::String body;
+    int httpStatus;
+    UpdateStatus expected;
+    const char* expectedLatestVersion;
+};
+
+void PrintTo (const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateCheckerAnswerTest : public UpdateCheckerTest,
+                                public ::testing::WithParamInterface<AnswerCase>
+{
+};
+
+TEST_P (UpdateCheckerAnswerTest, PublishesTheStatusAndVersionTheAnswerGives)
+{
+    const auto& c = GetParam();
+    server.answerWith (c.body, c.httpStatus);
+
+    makeChecker().startCheck();
+
+    EXPECT_EQ (waitForResult(), c.expected);
+    EXPECT_EQ (checker->latestVersion, juce::String (c.expectedLatestVersion));
+}
+
+const AnswerCase answerCases[] = {
+    { "NewerPatch",        pluginsAnswer (entry ("kestrelon", "1.0.6")), 200, UpdateStatus::updateAvailable, "1.0.6" },
+    { "SameVersion",       pluginsAnswer (entry ("kestrelon", "1.0.5")), 200, UpdateStatus::upToDate, "1.0.5" },
+    { "OlderPatch",        pluginsAnswer (entry ("kestrelon", "1.0.4")), 200, UpdateStatus::upToDate, "1.0.4" },
+    { "OlderMinor",        pluginsAnswer (entry ("kestrelon", "0.9.9")), 200, UpdateStatus::upToDate, "0.9.9" },
+    { "ShorterAndOlder",   pluginsAnswer (entry ("kestrelon", "1.0")), 200, UpdateStatus::upToDate, "1.0" },
+    { "NewerMinor",        pluginsAnswer (entry ("kestrelon", "1.1")), 200, UpdateStatus::updateAvailable, "1.1" },
+    { "NewerMajor",        pluginsAnswer (entry ("kestrelon", "2")), 200, UpdateStatus::updateAvailable, "2" },
+    { "NewerMinorOfTwoDigits", pluginsAnswer (entry ("kestrelon", "1.10.0")), 200, UpdateStatus::updateAvailable, "1.10.0" },
+    { "VersionAsJsonNumber", pluginsAnswer ("{\"slug\":\"kestrelon\",\"version\":2}"), 200, UpdateStatus::updateAvailable, "2" },
+    { "MissingVersion",    pluginsAnswer ("{\"slug\":\"kestrelon\"}"), 200, UpdateStatus::upToDate, "" },
+    { "OtherSlugsNonObjectsAndOtherCaseSkipped",
+      pluginsAnswer (entry ("falconer", "9.0") + ",42,\"kestrelon\",[]," + entry ("Kestrelon", "9.0") + ","
+                     + entry ("kestrelon", "1.0.6")),
+      200, UpdateStatus::updateAvailable, "1.0.6" },
+    { "FirstMatchingEntryCounts", pluginsAnswer (entry ("kestrelon", "1.0.4") + "," + entry ("kestrelon", "2.0")),
+      200, UpdateStatus::upToDate, "1.0.4" },
+    { "OnlyOtherCaseSlug", pluginsAnswer (entry ("KESTRELON", "2.0")), 200, UpdateStatus::failed, "" },
+    { "OnlyNonObjects",    pluginsAnswer ("\"kestrelon\",2,null"), 200, UpdateStatus::failed, "" },
+    { "EmptyPlugins",      pluginsAnswer (""), 200, UpdateStatus::failed, "" },
+    { "ArrayAtTop",        "[" + entry ("kestrelon", "2.0") + "]", 200, UpdateStatus::failed, "" },
+    { "PlainValueAtTop",   "\"2.0\"", 200, UpdateStatus::failed, "" },
+    { "EmptyBody",         "", 200, UpdateStatus::failed, "" },
+    { "InvalidJson",       "{\"plugins\":[" + entry ("kestrelon", "2.0"), 200, UpdateStatus::failed, "" },
+    { "HtmlErrorPage",     "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>", 404, UpdateStatus::failed, "" },
+    { "NoPlugins",         "{\"products\":[" + entry ("kestrelon", "2.0") + "]}", 200, UpdateStatus::failed, "" },
+    { "PluginsNotAnArray", "{\"plugins\":" + entry ("kestrelon", "2.0") + "}", 200, UpdateStatus::failed, "" },
+    { "HttpStatusIgnored", pluginsAnswer (entry ("kestrelon", "1.0.6")), 503, UpdateStatus::updateAvailable, "1.0.6" },
+};
+
+INSTANTIATE_TEST_SUITE_P (Answers, UpdateCheckerAnswerTest, ::testing::ValuesIn (answerCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+TEST_F (UpdateCheckerTest, NewCheckerIsIdleAndStartsNothing)
+{
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+    auto& fresh = makeChecker();
+
+    EXPECT_EQ (statusOf (fresh), UpdateStatus::idle);
+    EXPECT_FALSE (fresh.checkStarted.load());
+    EXPECT_FALSE (UpdateCheckerTestAccess::isThreadRunning (fresh));
+    EXPECT_TRUE (fresh.latestVersion.isEmpty());
+    EXPECT_TRUE (server.getLog().isEmpty());
+}
+
+TEST_F (UpdateCheckerTest, CheckIsOneGetOfTheCheckUpdatesPath)
+{
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    makeChecker().startCheck();
+    ASSERT_EQ (waitForResult(), UpdateStatus::updateAvailable);
+
+    EXPECT_EQ (server.getLog(), juce::StringArray { requestLine });
+}
+
+TEST_F (UpdateCheckerTest, StartCheckPublishesCheckingBeforeItReturns)
+{
+    server.holdAnswer (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    makeChecker().startCheck();
+
+    EXPECT_EQ (statusOf (*checker), UpdateStatus::checking);
+    EXPECT_TRUE (checker->checkStarted.load());
+    server.release();
+}
+
+TEST_F (UpdateCheckerTest, StartCheckWhileCheckingStartsNoSecondRequest)
+{
+    server.holdAnswer (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+    makeChecker().startCheck();
+    ASSERT_TRUE (waitForLog (requestLine));
+
+    checker->startCheck();
+    server.release();
+
+    EXPECT_EQ (waitForResult(), UpdateStatus::updateAvailable);
+    EXPECT_EQ (server.getLog(), juce::StringArray { requestLine });
+}
+
+TEST_F (UpdateCheckerTest, StartCheckAfterTheCheckEndedChangesNothing)
+{
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.4")));
+    makeChecker().startCheck();
+    ASSERT_EQ (waitForResult(), UpdateStatus::upToDate);
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    checker->startCheck();
+
+    EXPECT_EQ (statusOf (*checker), UpdateStatus::upToDate);
+    EXPECT_FALSE (UpdateCheckerTestAccess::isThreadRunning (*checker));
+    EXPECT_EQ (server.getLog(), juce::StringArray { requestLine });
+}
+
+TEST_F (UpdateCheckerTest, StartCheckAfterAFailureChangesNothing)
+{
+    server.answerWith ("");
+    makeChecker().startCheck();
+    ASSERT_EQ (waitForResult(), UpdateStatus::failed);
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    checker->startCheck();
+
+    EXPECT_EQ (statusOf (*checker), UpdateStatus::failed);
+    EXPECT_EQ (server.getLog(), juce::StringArray { requestLine });
+}
+
+TEST_F (UpdateCheckerTest, LatestVersionIsCompleteOnceUpdateAvailableIsSeen)
+{
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+    makeChecker().startCheck();
+
+    // Reads as the editor does, without pause, so it sees the status the moment it is published.
+    juce::String seen;
+    const auto deadline = juce::Time::getMillisecondCounter() + answerTimeOutMs;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        const auto s = statusOf (*checker);
+
+        if (s == UpdateStatus::updateAvailable)
+            seen = checker->latestVersion;
+
+        if (s != UpdateStatus::checking)
+            break;
+    }
+
+    EXPECT_EQ (seen, "1.0.6");
+}
+
+TEST_F (UpdateCheckerTest, CertificateNotTrustedFails)
+{
+    KestrelonTest::trustCertificateFile ({});
+    server.answerWith (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    makeChecker().startCheck();
+
+    EXPECT_EQ (waitForResult(), UpdateStatus::failed);
+    EXPECT_TRUE (checker->latestVersion.isEmpty());
+}
+
+TEST_F (UpdateCheckerTest, ServerThatNeverAnswersFailsAfterTheTenSecondTimeOut)
+{
+    server.neverAnswer();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    makeChecker().startCheck();
+    const auto result = waitForResult (20000);
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_EQ (result, UpdateStatus::failed);
+    EXPECT_TRUE (server.getLog().contains (requestLine)) << "the request never reached the server";
+    EXPECT_GE (elapsedMs, 9000.0);
+    EXPECT_LT (elapsedMs, 15000.0);
+}
+
+TEST_F (UpdateCheckerTest, DestroyingDuringARequestHangsUpAndStopsTheThreadWithoutForce)
+{
+    server.neverAnswer();
+    makeChecker().startCheck();
+    ASSERT_TRUE (waitForLog (requestLine));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    checker.reset();
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    // Below the destructor's 5000 ms stop time-out: the thread ended by itself, it was not killed.
+    EXPECT_LT (elapsedMs, 4000.0);
+    EXPECT_TRUE (waitForLog ("closed")) << "the request was still open";
+}
+
+//==============================================================================
+TEST (UpdateCheckerInstance, IsOneObjectForTheProcess)
+{
+    EXPECT_EQ (&UpdateChecker::getInstance(), &UpdateChecker::getInstance());
+}
+
+TEST (UpdateCheckerInstance, AsksTheConfiguredHostOverHttps)
+{
+    EXPECT_EQ (UpdateCheckerTestAccess::getEndpoint (UpdateChecker::getInstance()),
+               juce::String ("https://" KESTRELON_UPDATE_HOST "/functions/v1/check-updates"));
+}
+
+TEST (UpdateCheckerInstance, RunsOnItsNamedThread)
+{
+    EXPECT_EQ (UpdateCheckerTestAccess::getThreadName (UpdateChecker::getInstance()),
+               juce::String ("Kestrelon UpdateChecker"));
+}
+
+//==============================================================================
+struct VersionCase
+{
+    const char* text;
+    int major, minor, patch;
+};
+
+class ParseVersionTest : public ::testing::TestWithParam<VersionCase>
+{
+};
+
+void PrintTo (const VersionCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+TEST_P (ParseVersionTest, GivesMajorMinorAndPatch)
+{
+    const auto& c = GetParam();
+    const auto v = UpdateChecker::parseVersion (c.text);
+
+    EXPECT_EQ (v.major, c.major);
+    EXPECT_EQ (v.minor, c.minor);
+    EXPECT_EQ (v.patch, c.patch);
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, ParseVersionTest, ::testing::Values (
+    VersionCase { "1.2.3", 1, 2, 3 },
+    VersionCase { "1.10.2", 1, 10, 2 },
+    VersionCase { "2.0", 2, 0, 0 },
+    VersionCase { "2", 2, 0, 0 },
+    VersionCase { "V1.2.3", 0, 2, 3 },
+    VersionCase { "1.2.3-beta", 1, 2, 3 },
+    VersionCase { "1.2.3.4", 1, 2, 3 },
+    VersionCase { "", 0, 0, 0 },
+    VersionCase { "1..3", 1, 0, 3 },
+    VersionCase { ".5", 0, 5, 0 },
+    VersionCase { "1.0.", 1, 0, 0 },
+    VersionCase { " 7. -2.+4", 7, -2, 4 },
+    VersionCase { "99999999999.1.1", INT_MAX, 1, 1 }));
+
+} // namespace
