@@ -78,10 +78,15 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
 
-    /** Puts the mouse over the centre of a child (or anywhere inside this window). */
+    /** Puts the mouse over the centre of a child (or of this window). */
     void hover (juce::Component& target)
     {
-        getHeadlessPeer()->moveMouseTo (getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat());
+        const auto point = getLocalPoint (&target, target.getLocalBounds().getCentre());
+
+        // Some checks ask the system for the live mouse position, which is the screen's origin when
+        // there is no display: the window is moved so that the hovered point lies there.
+        setTopLeftPosition (-point);
+        getHeadlessPeer()->moveMouseTo (point.toFloat());
     }
 
     void unhover() { getHeadlessPeer()->moveMouseTo ({ -1000.0f, -1000.0f }); }

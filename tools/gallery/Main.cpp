@@ -75,27 +75,38 @@ public:
     {
         const int gap = (int) (8 * kScale);
         const int captionHeight = (int) (16 * kScale);
-        int cellWidth = 0, cellHeight = 0;
+        const auto rows = ((int) tiles.size() + columns - 1) / columns;
+        int cellWidth = (int) (96 * kScale);
+        std::vector<int> rowHeights ((size_t) rows, 0);
 
-        for (auto& tile : tiles)
+        for (size_t i = 0; i < tiles.size(); ++i)
         {
-            cellWidth = juce::jmax (cellWidth, tile.image.getWidth(), (int) (96 * kScale));
-            cellHeight = juce::jmax (cellHeight, tile.image.getHeight());
+            cellWidth = juce::jmax (cellWidth, tiles[i].image.getWidth());
+            auto& rowHeight = rowHeights[i / (size_t) columns];
+            rowHeight = juce::jmax (rowHeight, tiles[i].image.getHeight());
         }
 
-        const auto rows = ((int) tiles.size() + columns - 1) / columns;
-        juce::Image sheet (juce::Image::RGB, gap + columns * (cellWidth + gap), gap + rows * (cellHeight + captionHeight + gap), true);
+        int sheetHeight = gap;
+
+        for (auto h : rowHeights)
+            sheetHeight += h + captionHeight + gap;
+
+        juce::Image sheet (juce::Image::RGB, gap + columns * (cellWidth + gap), sheetHeight, true);
         juce::Graphics g (sheet);
         g.fillAll (Constants::kBackground);
         g.setFont (KestrelonLookAndFeel::getMainFont (10.0f * kScale));
 
-        for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t i = 0, y = (size_t) gap; i < tiles.size(); ++i)
         {
+            const auto row = i / (size_t) columns;
             const auto x = gap + (int) (i % (size_t) columns) * (cellWidth + gap);
-            const auto y = gap + (int) (i / (size_t) columns) * (cellHeight + captionHeight + gap);
-            g.drawImageAt (tiles[i].image, x, y);
+            g.drawImageAt (tiles[i].image, x, (int) y);
             g.setColour (Constants::kDimText);
-            g.drawText (tiles[i].caption, x, y + cellHeight, cellWidth, captionHeight, juce::Justification::centredLeft, true);
+            g.drawText (tiles[i].caption, x, (int) y + tiles[i].image.getHeight(), cellWidth, captionHeight,
+                        juce::Justification::centredLeft, true);
+
+            if (i % (size_t) columns == (size_t) columns - 1)
+                y += (size_t) (rowHeights[row] + captionHeight + gap);
         }
 
         const auto file = folder.getChildFile (name + ".png");
@@ -172,14 +183,17 @@ void renderKnobs (Gallery& gallery)
     tiles.push_back (gallery.capture ("80 x 50", *wide, 80, 50));
 
     juce::Slider horizontal (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    horizontal.setRange (0.0, 1.0);
     horizontal.setValue (0.3, juce::dontSendNotification);
     tiles.push_back (gallery.capture ("linear horizontal", horizontal, 120, 24));
 
     juce::Slider vertical (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    vertical.setRange (0.0, 1.0);
     vertical.setValue (0.7, juce::dontSendNotification);
     tiles.push_back (gallery.capture ("linear vertical", vertical, 24, 90));
 
     juce::Slider bar (juce::Slider::LinearBar, juce::Slider::NoTextBox);
+    bar.setRange (0.0, 1.0);
     bar.setValue (0.5, juce::dontSendNotification);
     tiles.push_back (gallery.capture ("linear bar (framework)", bar, 120, 20));
 
@@ -469,10 +483,19 @@ void renderIcons (Gallery& gallery)
             if (drawable == nullptr)
                 return;
 
-            // Large in white with the 32-unit grid, then at the preset bar's size in its three colours.
+            // This framework version fits a drawable's stroke bounds, not its view box, so the
+            // 32-unit view box is mapped explicitly.
+            auto drawInViewBox = [&g] (const juce::Drawable& d, juce::Rectangle<float> area, float opacity)
+            {
+                d.draw (g, opacity, juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                        .getTransformToFit ({ 0.0f, 0.0f, 32.0f, 32.0f }, area));
+            };
+
+            // Large in white over the view box's outline, then at the preset bar's size (18 px)
+            // in its three colours and, faded, as when disabled.
             g.setColour (Constants::kOutline);
             g.drawRect (4, 4, 64, 64);
-            drawable->drawWithin (g, { 4.0f, 4.0f, 64.0f, 64.0f }, juce::RectanglePlacement::centred, 1.0f);
+            drawInViewBox (*drawable, { 4.0f, 4.0f, 64.0f, 64.0f }, 1.0f);
 
             const juce::Colour colours[] { Constants::kDimText, Constants::kAccent, Constants::kBrightText };
 
@@ -480,13 +503,12 @@ void renderIcons (Gallery& gallery)
             {
                 auto copy = drawable->createCopy();
                 copy->replaceColour (juce::Colours::white, colours[i]);
-                copy->drawWithin (g, { 76.0f + 0.0f * (float) i, 4.0f + 22.0f * (float) i, 18.0f, 18.0f },
-                                  juce::RectanglePlacement::centred, 1.0f);
+                drawInViewBox (*copy, { 76.0f, 4.0f + 22.0f * (float) i, 18.0f, 18.0f }, 1.0f);
             }
 
             auto faded = drawable->createCopy();
             faded->replaceColour (juce::Colours::white, Constants::kDimText);
-            faded->drawWithin (g, { 98.0f, 4.0f, 18.0f, 18.0f }, juce::RectanglePlacement::centred, 0.35f);
+            drawInViewBox (*faded, { 98.0f, 4.0f, 18.0f, 18.0f }, 0.35f);
         }));
     }
 
