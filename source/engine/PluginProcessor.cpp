@@ -24,6 +24,29 @@ KestrelonProcessor::KestrelonProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, "Parameters", Parameters::createParameterLayout())
 {
+    rawParameters.inputGain = apvts.getRawParameterValue (ParameterIDs::inputGain);
+    rawParameters.outputGain = apvts.getRawParameterValue (ParameterIDs::outputGain);
+    rawParameters.mix = apvts.getRawParameterValue (ParameterIDs::mix);
+    rawParameters.bypass = apvts.getRawParameterValue (ParameterIDs::bypass);
+    rawParameters.crossovers = { apvts.getRawParameterValue (ParameterIDs::crossover1),
+                                 apvts.getRawParameterValue (ParameterIDs::crossover2),
+                                 apvts.getRawParameterValue (ParameterIDs::crossover3) };
+
+    for (int band = 0; band < Parameters::numBands; ++band)
+    {
+        auto& raw = rawParameters.bands[(size_t) band];
+        raw.drive = apvts.getRawParameterValue (ParameterIDs::band (band, "_drive"));
+        raw.type = apvts.getRawParameterValue (ParameterIDs::band (band, "_type"));
+        raw.output = apvts.getRawParameterValue (ParameterIDs::band (band, "_output"));
+        raw.feedback = apvts.getRawParameterValue (ParameterIDs::band (band, "_feedback"));
+        raw.solo = apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"));
+        raw.mute = apvts.getRawParameterValue (ParameterIDs::band (band, "_mute"));
+    }
+
+    rawParameters.tilt = apvts.getRawParameterValue (ParameterIDs::tilt);
+    rawParameters.body = apvts.getRawParameterValue (ParameterIDs::body);
+    rawParameters.air = apvts.getRawParameterValue (ParameterIDs::air);
+
     for (int band = 0; band < Parameters::numBands; ++band)
         apvts.addParameterListener (soloID (band), this);
 }
@@ -38,19 +61,174 @@ KestrelonProcessor::~KestrelonProcessor()
 
 const juce::String KestrelonProcessor::getName() const { return "Kestrelon"; }
 
-void KestrelonProcessor::prepareToPlay (double, int)
+void KestrelonProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    saturationEngine.prepareGainSmoothers (sampleRate);
+    saturationEngine.prepare (sampleRate, samplesPerBlock);
+    spectrumAnalyzer.prepare (sampleRate, samplesPerBlock);
+
+    declickLength = (int) (sampleRate * 0.006);
+    declickRemaining = 0;
+    declickPosition = 0;
+    declickHeld = {};
+    lastInputSample = {};
     lastTimeInSamples = -1;
 }
 
-void KestrelonProcessor::releaseResources() {}
+void KestrelonProcessor::releaseResources()
+{
+    saturationEngine.reset();
+}
+
+namespace
+{
+    float readRaw (const std::atomic<float>* raw)
+    {
+        return raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
+    }
+} // namespace
 
 void KestrelonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const auto totalIns = getTotalNumInputChannels();
+    const auto totalOuts = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto bufferChannels = buffer.getNumChannels();
+    const auto numChannels = juce::jmin (bufferChannels, 2);
+
+    // A backward jump of the host's timeline (a loop, say) fades in from the last sample before it.
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto time = position->getTimeInSamples())
+            {
+                if (lastTimeInSamples >= 0 && *time < lastTimeInSamples && declickLength > 0)
+                {
+                    declickRemaining = declickLength;
+                    declickPosition = 0;
+                    declickHeld = lastInputSample;
+                }
+
+                lastTimeInSamples = *time;
+            }
+        }
+    }
+
+    applyDeclick (buffer, totalIns, numSamples);
+
+    if (numSamples > 0)
+        for (int channel = 0; channel < juce::jmin (totalIns, 2, bufferChannels); ++channel)
+            lastInputSample[(size_t) channel] = buffer.getSample (channel, numSamples - 1);
+
+    for (auto channel = totalIns; channel < juce::jmin (totalOuts, bufferChannels); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    for (int channel = 0; channel < juce::jmin (totalIns, 2, bufferChannels); ++channel)
+        inputLevels[(size_t) channel].store (levelOf (buffer.getReadPointer (channel), numSamples), std::memory_order_relaxed);
+
+    readParameters();
+
+    const auto* inputLeft = totalIns > 0 && bufferChannels > 0 ? buffer.getReadPointer (0) : nullptr;
+    const auto* inputRight = totalIns >= 2 && bufferChannels >= 2 ? buffer.getReadPointer (1) : nullptr;
+    spectrumAnalyzer.captureInput (inputLeft, inputRight, numSamples);
+
+    if (! saturationEngine.isBypassed() && numChannels > 0 && numSamples > 0)
+    {
+        saturationEngine.primeGlobalStage();
+        saturationEngine.applyInputGain (buffer, numSamples);
+        saturationEngine.processBands (buffer, numChannels, numSamples);
+        saturationEngine.getToneStage().process (buffer);
+        saturationEngine.applyMix (buffer, numSamples);
+        saturationEngine.applyOutputGain (buffer, numSamples);
+    }
+
+    for (int band = 0; band < Parameters::numBands; ++band)
+        bandLevels[(size_t) band].store (saturationEngine.getBandActivity (band), std::memory_order_relaxed);
+
+    for (int channel = 0; channel < juce::jmin (totalOuts, 2, bufferChannels); ++channel)
+        outputLevels[(size_t) channel].store (levelOf (buffer.getReadPointer (channel), numSamples), std::memory_order_relaxed);
+
+    const auto* outputLeft = totalOuts > 0 && bufferChannels > 0 ? buffer.getReadPointer (0) : nullptr;
+    const auto* outputRight = totalOuts >= 2 && bufferChannels >= 2 ? buffer.getReadPointer (1) : nullptr;
+    spectrumAnalyzer.captureOutput (outputLeft, outputRight, numSamples);
+}
+
+void KestrelonProcessor::applyDeclick (juce::AudioBuffer<float>& buffer, int totalIns, int numSamples)
+{
+    if (declickRemaining <= 0 || numSamples <= 0)
+        return;
+
+    const auto count = juce::jmin (declickRemaining, numSamples);
+    const auto steps = (float) (declickLength + 1);
+
+    for (int channel = 0; channel < juce::jmin (totalIns, 2, buffer.getNumChannels()); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        const auto held = declickHeld[(size_t) channel];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto k = (float) (declickPosition + i + 1);
+            const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * k / steps);
+            samples[i] = held + (samples[i] - held) * w;
+        }
+    }
+
+    declickPosition += count;
+    declickRemaining -= count;
+}
+
+void KestrelonProcessor::readParameters()
+{
+    saturationEngine.setGains (readRaw (rawParameters.inputGain), readRaw (rawParameters.outputGain));
+    saturationEngine.setMix (readRaw (rawParameters.mix));
+    saturationEngine.setBypassed (readRaw (rawParameters.bypass) > 0.5f);
+
+    saturationEngine.getCrossover().setCrossoverFrequencies (readRaw (rawParameters.crossovers[0]),
+                                                             readRaw (rawParameters.crossovers[1]),
+                                                             readRaw (rawParameters.crossovers[2]));
+
+    for (int band = 0; band < Parameters::numBands; ++band)
+    {
+        const auto& raw = rawParameters.bands[(size_t) band];
+
+        BandSettings settings;
+        settings.drive = readRaw (raw.drive);
+        settings.type = (int) readRaw (raw.type);
+        settings.outputDb = readRaw (raw.output);
+        settings.feedback = readRaw (raw.feedback);
+        settings.solo = readRaw (raw.solo) > 0.5f;
+        settings.mute = readRaw (raw.mute) > 0.5f;
+        saturationEngine.setBandSettings (band, settings);
+    }
+
+    saturationEngine.getToneStage().setParameters (readRaw (rawParameters.tilt),
+                                                   readRaw (rawParameters.body),
+                                                   readRaw (rawParameters.air));
+}
+
+float KestrelonProcessor::levelOf (const float* samples, int numSamples)
+{
+    if (numSamples <= 0)
+        return -60.0f;
+
+    auto sum = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+        sum += samples[i] * samples[i];
+
+    const auto rms = std::sqrt (sum / (float) numSamples);
+
+    if (rms < 1.0e-5f)
+        return -60.0f;
+
+    if (std::isnan (rms))
+        return -100.0f;
+
+    return juce::jmax (20.0f * std::log10 (rms), -100.0f);
 }
 
 double KestrelonProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Parameters.h"
+#include "SaturationEngine.h"
+#include "SpectrumAnalyzer.h"
 
 #include <array>
 #include <atomic>
@@ -56,14 +58,55 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
 
+    /** The parameters' raw values, looked up once: building identifier strings on the audio thread allocates. */
+    struct RawParameters
+    {
+        struct Band
+        {
+            std::atomic<float>* drive = nullptr;
+            std::atomic<float>* type = nullptr;
+            std::atomic<float>* output = nullptr;
+            std::atomic<float>* feedback = nullptr;
+            std::atomic<float>* solo = nullptr;
+            std::atomic<float>* mute = nullptr;
+        };
+
+        std::atomic<float>* inputGain = nullptr;
+        std::atomic<float>* outputGain = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* bypass = nullptr;
+        std::array<std::atomic<float>*, 3> crossovers {};
+        std::array<Band, Parameters::numBands> bands {};
+        std::atomic<float>* tilt = nullptr;
+        std::atomic<float>* body = nullptr;
+        std::atomic<float>* air = nullptr;
+    };
+
+    void applyDeclick (juce::AudioBuffer<float>& buffer, int totalIns, int numSamples);
+    void readParameters();
+    static float levelOf (const float* samples, int numSamples);
+
+    SaturationEngine saturationEngine;
+    RawParameters rawParameters;
+
     std::array<std::atomic<float>, 2> inputLevels { -60.0f, -60.0f };
     std::array<std::atomic<float>, 2> outputLevels { -60.0f, -60.0f };
     std::array<std::atomic<float>, Parameters::numBands> bandLevels { 0.0f, 0.0f, 0.0f, 0.0f };
 
+public:
+    /** Frames for the frequency display; the editor reads them on the message thread. */
+    SpectrumAnalyzer spectrumAnalyzer;
+
+private:
     std::atomic<int> pendingSoloBand { -1 };
     std::atomic<bool> isNormalizingSolo { false };
 
     juce::int64 lastTimeInSamples = -1;
+    int declickLength = 0;
+    int declickRemaining = 0;
+    int declickPosition = 0;
+    std::array<float, 2> declickHeld {};
+    std::array<float, 2> lastInputSample {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelonProcessor)
 };
