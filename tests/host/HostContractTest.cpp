@@ -127,21 +127,14 @@ TEST (HostContract, NamesDefaultsAndDefaultTexts)
 TEST (HostContract, StateSavedWithChangesComesBackInAFreshInstance)
 {
     const auto dir = scratchDirectory();
-    const auto input = dir.getChildFile ("state-in.wav");
-    writeWav (input, sine (2, 4800, 48000.0, 440.0, 0.25f), 48000.0);
-
     const auto state = dir.getChildFile ("changed.state");
-    const auto run = runHost ({ "render", bundlePath().getFullPathName(), input.getFullPathName(),
-                                dir.getChildFile ("state-out.wav").getFullPathName(),
-                                "--set", "inputGain=-6 dB", "--set", "mix=45%", "--set", "crossover3=2.5 kHz",
-                                "--set", "band2_type=Fuzz", "--set", "band1_solo=1", "--set", "band3_drive=80%",
-                                "--set", "tilt=-30%", "--state-out", state.getFullPathName() });
+    const auto run = renderSine ("state", { "--set", "inputGain=-6 dB", "--set", "mix=45%", "--set", "crossover3=2.5 kHz",
+                                            "--set", "band2_type=Fuzz", "--set", "band1_solo=1", "--set", "band3_drive=80%",
+                                            "--set", "tilt=-30%", "--state-out", state.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     // Put "currentPreset" into the saved tree as the preset bar would, then restore and save again.
-    juce::MemoryBlock blob;
-    ASSERT_TRUE (state.loadFileAsData (blob));
-    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    auto xml = readStateXml (state);
     ASSERT_NE (xml, nullptr);
     xml->setAttribute ("currentPreset", "Tape Glue");
     juce::MemoryBlock edited;
@@ -150,14 +143,11 @@ TEST (HostContract, StateSavedWithChangesComesBackInAFreshInstance)
     editedState.replaceWithData (edited.getData(), edited.getSize());
 
     const auto resaved = dir.getChildFile ("resaved.state");
-    const auto second = runHost ({ "render", bundlePath().getFullPathName(), input.getFullPathName(),
-                                   dir.getChildFile ("state-out2.wav").getFullPathName(),
-                                   "--state-in", editedState.getFullPathName(), "--state-out", resaved.getFullPathName() });
+    const auto second = renderSine ("restore", { "--state-in", editedState.getFullPathName(),
+                                                 "--state-out", resaved.getFullPathName() });
     ASSERT_EQ (second.exitCode, 0) << second.output;
 
-    juce::MemoryBlock resavedBlob;
-    ASSERT_TRUE (resaved.loadFileAsData (resavedBlob));
-    auto restored = juce::AudioProcessor::getXmlFromBinary (resavedBlob.getData(), (int) resavedBlob.getSize());
+    auto restored = readStateXml (resaved);
     ASSERT_NE (restored, nullptr);
 
     EXPECT_EQ (restored->getStringAttribute ("currentPreset"), "Tape Glue");
@@ -218,24 +208,19 @@ TEST (HostContract, BadInputGetsAClearMessageAndAFailingExit)
 
 TEST (HostContract, ValuesAreTypedAsAUserTypesThem)
 {
-    const auto dir = scratchDirectory();
-    const auto input = dir.getChildFile ("typed-in.wav");
-    writeWav (input, sine (2, 512, 44100.0, 1000.0, 0.5f), 44100.0);
-    const auto state = dir.getChildFile ("typed.state");
-
-    const auto run = runHost ({ "render", bundlePath().getFullPathName(), input.getFullPathName(),
-                                dir.getChildFile ("typed-out.wav").getFullPathName(), "--layout", "mono",
-                                "--set", "band0_type=Fuzz", "--set", "band3_mute=On", "--set", "bypass=1",
-                                "--set", "crossover1=250 Hz", "--state-out", state.getFullPathName() });
+    const auto state = scratchDirectory().getChildFile ("typed.state");
+    const auto run = renderSine ("typed", { "--layout", "mono", "--set", "band0_type=Fuzz", "--set", "band3_mute=On",
+                                            "--set", "bypass=1", "--set", "crossover1=250 Hz",
+                                            "--state-out", state.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    juce::MemoryBlock blob;
-    state.loadFileAsData (blob);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    auto xml = readStateXml (state);
     ASSERT_NE (xml, nullptr);
 
-    EXPECT_EQ (xml->getChildByAttribute ("id", "band0_type")->getDoubleAttribute ("value"), 3.0);
-    EXPECT_EQ (xml->getChildByAttribute ("id", "band3_mute")->getDoubleAttribute ("value"), 1.0);
-    EXPECT_EQ (xml->getChildByAttribute ("id", "bypass")->getDoubleAttribute ("value"), 1.0);
-    EXPECT_EQ (xml->getChildByAttribute ("id", "crossover1")->getDoubleAttribute ("value"), 250.0);
+    const std::pair<const char*, double> expected[] {
+        { "band0_type", 3.0 }, { "band3_mute", 1.0 }, { "bypass", 1.0 }, { "crossover1", 250.0 },
+    };
+
+    for (const auto& [id, value] : expected)
+        EXPECT_EQ (xml->getChildByAttribute ("id", id)->getDoubleAttribute ("value"), value) << id;
 }

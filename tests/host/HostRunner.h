@@ -83,4 +83,28 @@ inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double sa
     return audio;
 }
 
+/** Renders a short sine file named after the test through the bundle, with the given options after the paths. */
+inline HostRun renderSine (const juce::String& name, const juce::StringArray& options, double sampleRate = 44100.0)
+{
+    const auto dir = scratchDirectory();
+    const auto input = dir.getChildFile (name + "-in.wav");
+    writeWav (input, sine (2, 4800, sampleRate, 440.0, 0.25f), sampleRate);
+
+    juce::StringArray arguments { "render", bundlePath().getFullPathName(), input.getFullPathName(),
+                                  dir.getChildFile (name + "-out.wav").getFullPathName() };
+    arguments.addArray (options);
+    return runHost (arguments);
+}
+
+/** The parameter state inside a saved component state, or nullptr. */
+inline std::unique_ptr<juce::XmlElement> readStateXml (const juce::File& file)
+{
+    juce::MemoryBlock blob;
+
+    if (! file.loadFileAsData (blob))
+        return nullptr;
+
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
 } // namespace KestrelonTest
