@@ -1,22 +1,65 @@
 #pragma once
 
+#include "KestrelonLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 namespace Kestrelon
 {
 
 class KestrelonProcessor;
+class PresetBrowserComponent;
+class GlobalControlsComponent;
+class LevelMeterComponent;
+class FrequencyDisplayComponent;
+class BandControlsComponent;
+class BodySectionComponent;
 
-class KestrelonEditor : public juce::AudioProcessorEditor
+/** The plug-in's fixed-size window: preset bar, frequency display, band controls, the bottom strip
+    with the body section, global controls and output meter, and a footer that shows help texts,
+    the version (or for a while after a click the build) and the state of the update check. */
+class KestrelonEditor : public juce::AudioProcessorEditor,
+                        public juce::Timer
 {
 public:
     explicit KestrelonEditor (KestrelonProcessor&);
     ~KestrelonEditor() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
 
 private:
-    KestrelonProcessor& processor;
+    void showHelpText (const juce::String& text);
+    juce::Rectangle<int> getFooterBounds() const;
+    void repaintFooter();
+    bool isOverUpdateNotice (juce::Point<int> position) const;
+
+    KestrelonProcessor& processorRef;
+    KestrelonLookAndFeel lookAndFeel;
+    juce::UndoManager* undoManager;
+
+    std::unique_ptr<PresetBrowserComponent> presetBrowser;
+    std::unique_ptr<GlobalControlsComponent> globalControls;
+    std::unique_ptr<LevelMeterComponent> outputMeter;
+    std::unique_ptr<FrequencyDisplayComponent> frequencyDisplay;
+    std::unique_ptr<BandControlsComponent> bandControls;
+    std::unique_ptr<BodySectionComponent> bodySection;
+
+    juce::String helpText;
+    int lastUpdateStatus = 0;
+    juce::Rectangle<int> updateLinkBounds;
+    float spinnerPhase = 0.0f;
+    int upToDateTicks = 0;
+    int updateCheckDelayTicks = 90;
+    bool showBuildInfo = false;
+    int buildInfoTicks = 0;
+    juce::Rectangle<int> bodyPanelBounds;
+    juce::Rectangle<int> globalPanelBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelonEditor)
 };
