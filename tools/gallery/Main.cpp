@@ -2,6 +2,7 @@
 // kestrelon-gallery [output folder]
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
+#include "EditorRenders.h"
 #include "support/HeadlessPeer.h"
 #include "support/PngWriter.h"
 
@@ -543,6 +544,8 @@ int main (int argc, char** argv)
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
+
+    renderEditor (folder); // the editor installs its own theme
 
     return 0;
 }
