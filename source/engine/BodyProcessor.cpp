@@ -24,22 +24,12 @@ std::array<BodyProcessor::Design, 4> BodyProcessor::designFor (double rate, floa
                { cornerBelowNyquist (rate, 8000.0), 0.7071f, gainFactorForDecibels ((newAir - 0.5f) * 12.0f) } } };
 }
 
-void BodyProcessor::prepare (double newSampleRate, int maximumBlockSize)
+void BodyProcessor::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize), 1 };
-
-    for (auto* filters : { &lowShelf, &highShelf, &peak, &airShelf })
-        for (auto& filter : *filters)
-            filter.prepare (spec);
-
+    reset();
     needsUpdate = true;
     updateCoefficients();
-
-    // The filters start out first-order; clearing them again here, after the coefficients became second-order,
-    // sizes their state now instead of on the first filtered sample on the audio thread.
-    reset();
 }
 
 void BodyProcessor::setParameters (float newTilt, float newBody, float newAir)
@@ -76,10 +66,10 @@ void BodyProcessor::updateCoefficients()
 
     for (size_t channel = 0; channel < 2; ++channel)
     {
-        *lowShelf[channel].coefficients = lowShelfSet;
-        *highShelf[channel].coefficients = highShelfSet;
-        *peak[channel].coefficients = peakSet;
-        *airShelf[channel].coefficients = airSet;
+        lowShelf[channel].setCoefficients (lowShelfSet);
+        highShelf[channel].setCoefficients (highShelfSet);
+        peak[channel].setCoefficients (peakSet);
+        airShelf[channel].setCoefficients (airSet);
     }
 }
 
@@ -103,13 +93,72 @@ void BodyProcessor::process (juce::AudioBuffer<float>& buffer)
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    auto runChannel = [this] (size_t c, float x)
     {
-        auto* samples = buffer.getWritePointer (channel);
-        const auto c = (size_t) channel;
+        return airShelf[c].processSample (peak[c].processSample (highShelf[c].processSample (lowShelf[c].processSample (x))));
+    };
 
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = airShelf[c].processSample (peak[c].processSample (highShelf[c].processSample (lowShelf[c].processSample (samples[i]))));
+    if (numChannels == 2)
+    {
+        processBothChannels (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        return;
+    }
+
+    auto* samples = buffer.getWritePointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = runChannel (0, samples[i]);
+}
+
+void BodyProcessor::processBothChannels (float* left, float* right, int numSamples) noexcept
+{
+    // The two channels' sections run lane by lane in one vector: the same arithmetic, half the instructions.
+    using Lanes = float __attribute__ ((vector_size (16)));
+
+    struct Section
+    {
+        Lanes c[5];
+        Lanes s0, s1;
+    };
+
+    std::array<Biquad, 2>* const filters[] { &lowShelf, &highShelf, &peak, &airShelf };
+    Section sections[4];
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto& a = (*filters[k])[0];
+        const auto& b = (*filters[k])[1];
+
+        for (size_t j = 0; j < 5; ++j)
+            sections[k].c[j] = Lanes { a.c[j], b.c[j], 0.0f, 0.0f };
+
+        sections[k].s0 = Lanes { a.s0, b.s0, 0.0f, 0.0f };
+        sections[k].s1 = Lanes { a.s1, b.s1, 0.0f, 0.0f };
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Lanes x { left[i], right[i], 0.0f, 0.0f };
+
+        for (auto& section : sections)
+        {
+            const auto out = section.c[0] * x + section.s0;
+            section.s0 = section.c[1] * x - section.c[3] * out + section.s1;
+            section.s1 = section.c[2] * x - section.c[4] * out;
+            x = out;
+        }
+
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            (*filters[k])[channel].s0 = sections[k].s0[channel];
+            (*filters[k])[channel].s1 = sections[k].s1[channel];
+        }
     }
 }
 

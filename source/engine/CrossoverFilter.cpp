@@ -3,18 +3,26 @@
 namespace Kestrelon
 {
 
-void CrossoverFilter::prepare (double newSampleRate, int maximumBlockSize)
+void CrossoverFilter::Section::setCutoff (double cutoff, double rate) noexcept
+{
+    // As juce::dsp::LinkwitzRileyFilter<double>::update() has it.
+    g = std::tan (juce::MathConstants<double>::pi * cutoff / rate);
+    R2 = std::sqrt (2.0);
+    h = 1.0 / (1.0 + R2 * g + g * g);
+}
+
+void CrossoverFilter::Section::reset() noexcept
+{
+    s1 = Pair {};
+    s2 = Pair {};
+    s3 = Pair {};
+    s4 = Pair {};
+}
+
+void CrossoverFilter::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-
-    lowBranchAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-    highBranchAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize), 2 };
-
-    for (auto* filter : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
-        filter->prepare (spec);
-
+    reset();
     applyCutoffs();
 }
 
@@ -29,8 +37,8 @@ void CrossoverFilter::setCrossoverFrequencies (float crossover1, float crossover
 
 void CrossoverFilter::reset()
 {
-    for (auto* filter : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
-        filter->reset();
+    for (auto* section : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
+        section->reset();
 }
 
 double CrossoverFilter::cutoffFor (float crossover, double rate) noexcept
@@ -48,11 +56,11 @@ void CrossoverFilter::applyCutoffs()
     const auto cutoff3 = cutoffFor (cachedFrequencies[2], sampleRate);
 
     // Each branch also runs through the other branch's crossover as an allpass, so both carry the same phase.
-    lowSplit.setCutoffFrequency (cutoff1);
-    highBranchAllpass.setCutoffFrequency (cutoff1);
-    midSplit.setCutoffFrequency (cutoff2);
-    highSplit.setCutoffFrequency (cutoff3);
-    lowBranchAllpass.setCutoffFrequency (cutoff3);
+    lowSplit.setCutoff (cutoff1, sampleRate);
+    highBranchAllpass.setCutoff (cutoff1, sampleRate);
+    midSplit.setCutoff (cutoff2, sampleRate);
+    highSplit.setCutoff (cutoff3, sampleRate);
+    lowBranchAllpass.setCutoff (cutoff3, sampleRate);
 }
 
 } // namespace Kestrelon

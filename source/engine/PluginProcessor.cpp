@@ -126,8 +126,7 @@ void KestrelonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     for (auto channel = totalIns; channel < juce::jmin (totalOuts, bufferChannels); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    for (int channel = 0; channel < juce::jmin (totalIns, 2, bufferChannels); ++channel)
-        inputLevels[(size_t) channel].store (levelOf (buffer.getReadPointer (channel), numSamples), std::memory_order_relaxed);
+    publishLevels (inputLevels, buffer, juce::jmin (totalIns, 2, bufferChannels), numSamples);
 
     readParameters();
 
@@ -148,8 +147,7 @@ void KestrelonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     for (int band = 0; band < Parameters::numBands; ++band)
         bandLevels[(size_t) band].store (saturationEngine.getBandActivity (band), std::memory_order_relaxed);
 
-    for (int channel = 0; channel < juce::jmin (totalOuts, 2, bufferChannels); ++channel)
-        outputLevels[(size_t) channel].store (levelOf (buffer.getReadPointer (channel), numSamples), std::memory_order_relaxed);
+    publishLevels (outputLevels, buffer, juce::jmin (totalOuts, 2, bufferChannels), numSamples);
 
     const auto* outputLeft = totalOuts > 0 && bufferChannels > 0 ? buffer.getReadPointer (0) : nullptr;
     const auto* outputRight = totalOuts >= 2 && bufferChannels >= 2 ? buffer.getReadPointer (1) : nullptr;
@@ -210,17 +208,12 @@ void KestrelonProcessor::readParameters()
                                                    readRaw (rawParameters.air));
 }
 
-float KestrelonProcessor::levelOf (const float* samples, int numSamples)
+float KestrelonProcessor::levelOf (float sumOfSquares, int numSamples)
 {
     if (numSamples <= 0)
         return -60.0f;
 
-    auto sum = 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-        sum += samples[i] * samples[i];
-
-    const auto rms = std::sqrt (sum / (float) numSamples);
+    const auto rms = std::sqrt (sumOfSquares / (float) numSamples);
 
     if (rms < 1.0e-5f)
         return -60.0f;
@@ -229,6 +222,32 @@ float KestrelonProcessor::levelOf (const float* samples, int numSamples)
         return -100.0f;
 
     return juce::jmax (20.0f * std::log10 (rms), -100.0f);
+}
+
+void KestrelonProcessor::publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
+                                        int numChannels, int numSamples)
+{
+    // Each channel's sum runs in sample order; two channels share one pass.
+    std::array<float, 2> sums {};
+    const auto* left = numChannels > 0 ? buffer.getReadPointer (0) : nullptr;
+    const auto* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+
+    if (right != nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            sums[0] += left[i] * left[i];
+            sums[1] += right[i] * right[i];
+        }
+    }
+    else if (left != nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            sums[0] += left[i] * left[i];
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        levels[(size_t) channel].store (levelOf (sums[(size_t) channel], numSamples), std::memory_order_relaxed);
 }
 
 double KestrelonProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -84,7 +84,9 @@ private:
 
     void applyDeclick (juce::AudioBuffer<float>& buffer, int totalIns, int numSamples);
     void readParameters();
-    static float levelOf (const float* samples, int numSamples);
+    static float levelOf (float sumOfSquares, int numSamples);
+    static void publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
+                               int numChannels, int numSamples);
 
     SaturationEngine saturationEngine;
     RawParameters rawParameters;

@@ -14,7 +14,8 @@ namespace Saturation
         {
             case (int) SaturationType::Tape:
                 shape.scale = 1.0f + 5.0f * drive;
-                shape.tanhScale = std::tanh (shape.scale);
+                shape.tanhScale = Saturation::tanh (shape.scale);
+                shape.inverseTanhScale = 1.0f / shape.tanhScale;
                 shape.gain = shape.scale / shape.tanhScale;
                 break;
 
@@ -36,6 +37,7 @@ namespace Saturation
 
             case (int) SaturationType::Digital:
                 shape.steps = std::exp2 (16.0f - 14.0f * drive);
+                shape.inverseSteps = 1.0f / shape.steps;
                 shape.gain = 1.0f;
                 break;
 
@@ -46,47 +48,15 @@ namespace Saturation
         return shape;
     }
 
-    float Shape::operator() (float u) const noexcept
+    Stage Stage::make (int type, float drive) noexcept
     {
-        switch (type)
-        {
-            case (int) SaturationType::Tape:
-                return std::tanh (scale * u) / tanhScale;
-
-            case (int) SaturationType::Tube:
-            {
-                const auto a = scale * u;
-                // Asymmetric: flattens towards +1 above zero and towards -0.7 below.
-                return a >= 0.0f ? 1.0f - std::exp (-a) : -0.7f * (1.0f - std::exp (a));
-            }
-
-            case (int) SaturationType::Overdrive:
-            {
-                const auto a = scale * u;
-                return a / (1.0f + std::abs (a));
-            }
-
-            case (int) SaturationType::Fuzz:
-            {
-                const auto c = juce::jlimit (-1.0f, 1.0f, scale * u);
-                const auto r = 1.0f - std::abs (c);
-                const auto q = 1.0f - r * r;
-                return c >= 0.0f ? q : -q;
-            }
-
-            case (int) SaturationType::Digital:
-                return std::round (steps * u) / steps;
-
-            case (int) SaturationType::Wavefolder:
-            {
-                // Identity for |a| <= 1, folding back beyond with a period of 4.
-                const auto v = scale * u * 0.25f + 0.25f;
-                return 4.0f * (std::abs (v - std::round (v)) - 0.25f);
-            }
-
-            default:
-                return u;
-        }
+        Stage stage;
+        stage.shape = Shape::make (type, drive);
+        stage.drive = drive;
+        stage.blend = juce::jmin (100.0f * drive, 1.0f);
+        stage.compensation = 1.0f + juce::jmin (100.0f * juce::jmax (drive, 0.0f), 1.0f) * (stage.shape.gain - 1.0f);
+        stage.inverseCompensation = 1.0f / stage.compensation;
+        return stage;
     }
 
     float curve (int type, float drive, float input) noexcept
@@ -97,16 +67,6 @@ namespace Saturation
     float smallSignalGain (int type, float drive) noexcept
     {
         return Shape::make (type, drive).gain;
-    }
-
-    Stage Stage::make (int type, float drive) noexcept
-    {
-        Stage stage;
-        stage.shape = Shape::make (type, drive);
-        stage.drive = drive;
-        stage.blend = juce::jmin (100.0f * drive, 1.0f);
-        stage.compensation = 1.0f + juce::jmin (100.0f * juce::jmax (drive, 0.0f), 1.0f) * (stage.shape.gain - 1.0f);
-        return stage;
     }
 
     float saturate (int type, float drive, float input) noexcept
@@ -253,7 +213,17 @@ void SaturationEngine::applySmoothedGain (GainSmoother& smoother, float target,
     auto* gains = gainScratch.data();
 
     for (int i = 0; i < numSamples; ++i)
+    {
+        const auto previous = smoother.current;
         gains[i] = smoother.step (target);
+
+        // A step that changes nothing repeats for ever: the rest of the block has the same gain.
+        if (gains[i] == previous)
+        {
+            std::fill (gains + i + 1, gains + numSamples, gains[i]);
+            break;
+        }
+    }
 
     for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), 2); ++channel)
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel), gains, numSamples);
@@ -270,30 +240,175 @@ void SaturationEngine::applyOutputGain (juce::AudioBuffer<float>& buffer, int nu
 }
 
 //==============================================================================
+namespace
+{
+    /** One band's chain within a block: what the smoothers give, where its samples are, and its running state,
+        held in locals during the block so that the compiler can keep it in registers. */
+    struct BandRun
+    {
+        Saturation::Stage stage;
+        float feedback = 0.0f; // 0.8 times the smoothed amount
+        float gain = 1.0f;
+        bool ramping = false;
+        std::array<float*, 2> samples {};
+        std::array<float, 2> memory {};
+        DcBlocker blocker;
+        std::array<double, 2> squares {};
+    };
+
+    template <int curveType, int numChannels>
+    inline void runBandSample (BandRun& run, int i) noexcept
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto c = (size_t) channel;
+            const auto u = run.samples[c][i] + run.feedback * run.memory[c];
+            const auto y = run.stage.saturateWith<curveType> (u);
+            run.memory[c] = run.stage.feedback (u, y);
+            const auto z = run.blocker.process (channel, y);
+            const auto out = juce::jlimit (-4.0f, 4.0f, z * run.gain);
+            run.samples[c][i] = out;
+            run.squares[c] += (double) out * (double) out;
+        }
+    }
+
+    template <int numChannels>
+    inline void runBandStep (BandRun& run, int type, int i) noexcept
+    {
+        switch (type)
+        {
+            case (int) SaturationType::Tape:       runBandSample<(int) SaturationType::Tape, numChannels> (run, i); break;
+            case (int) SaturationType::Tube:       runBandSample<(int) SaturationType::Tube, numChannels> (run, i); break;
+            case (int) SaturationType::Overdrive:  runBandSample<(int) SaturationType::Overdrive, numChannels> (run, i); break;
+            case (int) SaturationType::Fuzz:       runBandSample<(int) SaturationType::Fuzz, numChannels> (run, i); break;
+            case (int) SaturationType::Digital:    runBandSample<(int) SaturationType::Digital, numChannels> (run, i); break;
+            case (int) SaturationType::Wavefolder: runBandSample<(int) SaturationType::Wavefolder, numChannels> (run, i); break;
+            default:                               runBandSample<-1, numChannels> (run, i); break;
+        }
+    }
+} // namespace
+
 void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
     for (auto& bandBuffer : bandBuffers)
         bandBuffer.setSize (numChannels, numSamples, false, false, true);
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    splitIntoBands (buffer, numChannels, numSamples);
+    formDrySum (numChannels, numSamples);
+
+    auto anySolo = false;
+
+    for (const auto& settings : bandSettings)
+        anySolo = anySolo || settings.solo;
+
+    const auto squares = runBandChains (numChannels, numSamples);
+
+    for (size_t b = 0; b < numBands; ++b)
     {
-        const auto* input = buffer.getReadPointer (channel);
-        float* bands[numBands];
-
-        for (int band = 0; band < numBands; ++band)
-            bands[band] = bandBuffers[(size_t) band].getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
+        // A silenced band has still run, so its smoothers and states carry on while it is not heard.
+        if (bandSettings[b].mute || (anySolo && ! bandSettings[b].solo))
         {
-            double band0, band1, band2, band3;
-            crossover.processSample (channel, (double) input[i], band0, band1, band2, band3);
-            bands[0][i] = (float) band0;
-            bands[1][i] = (float) band1;
-            bands[2][i] = (float) band2;
-            bands[3][i] = (float) band3;
+            bandBuffers[b].clear();
+            bandActivity[b] = 0.0f;
+            continue;
         }
+
+        const auto k = juce::jmin (numChannels, 2);
+
+        if (k == 0 || numSamples == 0)
+        {
+            bandActivity[b] = 0.0f;
+            continue;
+        }
+
+        const auto sum = k == 2 ? squares[b][0] + squares[b][1] : squares[b][0];
+        const auto rms = (float) std::sqrt (sum / (double) (k * numSamples));
+        bandActivity[b] = juce::jmin (1.0f, std::sqrt (juce::jmin (1.0f, 6.0f * rms)));
     }
 
+    buffer.clear();
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        if (bandSettings[b].mute || (anySolo && ! bandSettings[b].solo))
+            continue;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.addFrom (channel, 0, bandBuffers[b], channel, 0, numSamples);
+    }
+}
+
+void SaturationEngine::splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    std::array<std::array<float*, numBands>, 2> bandSamples {};
+    std::array<const float*, 2> input {};
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        input[(size_t) channel] = buffer.getReadPointer (channel);
+
+        for (size_t band = 0; band < numBands; ++band)
+            bandSamples[(size_t) channel][band] = bandBuffers[band].getWritePointer (channel);
+    }
+
+    if (numChannels == 2)
+    {
+        // The channels are independent, so they are split side by side; and the three stages of the split are
+        // staggered by a sample each (mid split of sample i, branch allpasses of i - 1, band splits of i - 2), so
+        // that each loop pass holds three independent pieces of work instead of one long chain. Every filter still
+        // sees its own samples in order, so the result is the same.
+        using Pair = CrossoverFilter::Pair;
+        auto splitStage = [&] (int i, Pair& low, Pair& high)
+        {
+            crossover.midSplitPair (Pair { (double) input[0][i], (double) input[1][i] }, low, high);
+        };
+
+        auto bandStage = [&] (int i, Pair lowAp, Pair highAp)
+        {
+            Pair bands[numBands];
+            crossover.bandSplitPair (lowAp, highAp, bands[0], bands[1], bands[2], bands[3]);
+
+            for (size_t band = 0; band < numBands; ++band)
+            {
+                bandSamples[0][band][i] = (float) bands[band][0];
+                bandSamples[1][band][i] = (float) bands[band][1];
+            }
+        };
+
+        Pair low {}, high {}, lowAp {}, highAp {};
+
+        for (int i = 0; i < numSamples + 2; ++i)
+        {
+            const auto bandsReady = i >= 2;
+            const auto allpassReady = i >= 1 && i <= numSamples;
+            const auto splitReady = i < numSamples;
+
+            if (bandsReady)
+                bandStage (i - 2, lowAp, highAp);
+
+            if (allpassReady)
+                crossover.branchAllpassPair (low, high, lowAp, highAp);
+
+            if (splitReady)
+                splitStage (i, low, high);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double band0, band1, band2, band3;
+        crossover.processSample (0, (double) input[0][i], band0, band1, band2, band3);
+        bandSamples[0][0][i] = (float) band0;
+        bandSamples[0][1][i] = (float) band1;
+        bandSamples[0][2][i] = (float) band2;
+        bandSamples[0][3][i] = (float) band3;
+    }
+}
+
+void SaturationEngine::formDrySum (int numChannels, int numSamples)
+{
     // The dry signal holds all four bands, whatever solo, mute, drive and feedback say.
     if (drySum.getNumSamples() < numSamples)
         drySum.setSize (2, numSamples, false, false, true);
@@ -304,71 +419,88 @@ void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numCh
         for (int channel = 0; channel < numChannels; ++channel)
             drySum.addFrom (channel, 0, bandBuffer, channel, 0, numSamples);
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    auto& blocker = dcBlockers[numBands];
+
+    if (numChannels == 2)
     {
-        auto* dry = drySum.getWritePointer (channel);
+        auto* left = drySum.getWritePointer (0);
+        auto* right = drySum.getWritePointer (1);
 
         for (int i = 0; i < numSamples; ++i)
-            dry[i] = dcBlockers[numBands].process (channel, dry[i]);
-    }
-
-    auto anySolo = false;
-
-    for (const auto& settings : bandSettings)
-        anySolo = anySolo || settings.solo;
-
-    for (int band = 0; band < numBands; ++band)
-    {
-        const auto b = (size_t) band;
-        auto& bandBuffer = bandBuffers[b];
-
-        processBandChain (band, bandBuffer.getNumChannels(), numSamples);
-
-        // A silenced band keeps running, so its smoothers and states carry on while it is not heard.
-        if (bandSettings[b].mute || (anySolo && ! bandSettings[b].solo))
         {
-            bandBuffer.clear();
-            bandActivity[b] = 0.0f;
-            continue;
+            left[i] = blocker.process (0, left[i]);
+            right[i] = blocker.process (1, right[i]);
         }
 
-        const auto k = juce::jmin (bandBuffer.getNumChannels(), 2);
-
-        if (k == 0 || numSamples == 0)
-        {
-            bandActivity[b] = 0.0f;
-            continue;
-        }
-
-        double sum = 0.0;
-
-        for (int channel = 0; channel < k; ++channel)
-        {
-            const auto* samples = bandBuffer.getReadPointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                sum += (double) samples[i] * (double) samples[i];
-        }
-
-        const auto rms = (float) std::sqrt (sum / (double) (k * numSamples));
-        bandActivity[b] = juce::jmin (1.0f, std::sqrt (juce::jmin (1.0f, 6.0f * rms)));
+        return;
     }
 
-    buffer.clear();
+    auto* dry = drySum.getWritePointer (0);
 
-    for (int band = 0; band < numBands; ++band)
-    {
-        const auto b = (size_t) band;
-
-        if (bandSettings[b].mute || (anySolo && ! bandSettings[b].solo))
-            continue;
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            buffer.addFrom (channel, 0, bandBuffers[b], channel, 0, numSamples);
-    }
+    for (int i = 0; i < numSamples; ++i)
+        dry[i] = blocker.process (0, dry[i]);
 }
 
-void SaturationEngine::processBandChain (int band, int numChannels, int numSamples)
+std::array<std::array<double, 2>, SaturationEngine::numBands> SaturationEngine::runBandChains (int numChannels, int numSamples)
+{
+    std::array<BandRun, numBands> runs;
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        auto& run = runs[b];
+        prepareBandRun ((int) b, run.ramping, run.stage, run.feedback, run.gain);
+        run.memory = feedbackMemory[b];
+        run.blocker = dcBlockers[b];
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            run.samples[(size_t) channel] = bandBuffers[b].getWritePointer (channel);
+    }
+
+    const std::array<int, numBands> types { bandSettings[0].type, bandSettings[1].type, bandSettings[2].type, bandSettings[3].type };
+
+    auto updateRamp = [this, &types] (BandRun& run, size_t b)
+    {
+        const auto d = driveSmoothers[b].getNextValue();
+        run.feedback = 0.8f * feedbackSmoothers[b].getNextValue();
+        run.gain = outputSmoothers[b].getNextValue();
+        run.stage = Saturation::Stage::make (types[b], d);
+    };
+
+    // All four bands side by side: each band's feedback makes its own chain serial, but the bands are independent.
+    auto runAll = [&] (auto channelCount)
+    {
+        constexpr int channels = decltype (channelCount)::value;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (size_t b = 0; b < numBands; ++b)
+            {
+                if (runs[b].ramping)
+                    updateRamp (runs[b], b);
+
+                runBandStep<channels> (runs[b], types[b], i);
+            }
+        }
+    };
+
+    if (numChannels == 2)
+        runAll (std::integral_constant<int, 2>());
+    else
+        runAll (std::integral_constant<int, 1>());
+
+    std::array<std::array<double, 2>, numBands> squares {};
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        feedbackMemory[b] = runs[b].memory;
+        dcBlockers[b] = runs[b].blocker;
+        squares[b] = runs[b].squares;
+    }
+
+    return squares;
+}
+
+void SaturationEngine::prepareBandRun (int band, bool& ramping, Saturation::Stage& stage, float& feedback, float& gain)
 {
     const auto b = (size_t) band;
     const auto& settings = bandSettings[b];
@@ -391,28 +523,14 @@ void SaturationEngine::processBandChain (int band, int numChannels, int numSampl
         outputSmoother.setTargetValue (outputTarget);
     }
 
-    auto& blocker = dcBlockers[b];
-    auto& memory = feedbackMemory[b];
-    auto& bandBuffer = bandBuffers[b];
+    ramping = driveSmoother.isSmoothing() || feedbackSmoother.isSmoothing() || outputSmoother.isSmoothing();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Between ramps every per-sample value is the target: the stage is worked out once for the block.
+    if (! ramping)
     {
-        const auto d = driveSmoother.getNextValue();
-        const auto f = 0.8f * feedbackSmoother.getNextValue();
-        const auto g = outputSmoother.getNextValue();
-        const auto stage = Saturation::Stage::make (settings.type, d);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* samples = bandBuffer.getWritePointer (channel);
-            const auto c = (size_t) channel;
-
-            const auto u = samples[i] + f * memory[c];
-            const auto y = stage.saturate (u);
-            memory[c] = stage.feedback (u, y);
-            const auto z = blocker.process (channel, y);
-            samples[i] = juce::jlimit (-4.0f, 4.0f, z * g);
-        }
+        stage = Saturation::Stage::make (settings.type, driveSmoother.getTargetValue());
+        feedback = 0.8f * feedbackSmoother.getTargetValue();
+        gain = outputSmoother.getTargetValue();
     }
 }
 

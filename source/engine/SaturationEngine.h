@@ -28,17 +28,108 @@ namespace Saturation
     /** 10^(decibels / 20) in single precision. */
     float decibelsToGain (float decibels) noexcept;
 
+    /** tanh in single precision, within one ulp of the exact value, without the C library's slow path. */
+    inline float tanh (float x) noexcept
+    {
+        const auto d = (double) x;
+        const auto magnitude = std::abs (d);
+
+        if (magnitude < 1.0e-4)
+            return (float) (d - d * d * d / 3.0);
+
+        if (magnitude > 20.0)
+            return d > 0.0 ? 1.0f : -1.0f;
+
+        const auto e = std::exp (2.0 * d);
+        return (float) ((e - 1.0) / (e + 1.0));
+    }
+
+    /** Rounds halves away from zero, like std::round, without a library call. */
+    inline float round (float x) noexcept
+    {
+        if (! (std::abs (x) < 8388608.0f)) // already whole, or not a number
+            return x;
+
+        const auto whole = (float) (int) x;
+        const auto rest = x - whole;
+
+        if (rest >= 0.5f)
+            return whole + 1.0f;
+
+        if (rest <= -0.5f)
+            return whole - 1.0f;
+
+        return whole;
+    }
+
     /** A curve with everything that depends only on the drive worked out once. */
     struct Shape
     {
         int type = 0;
         float scale = 1.0f;      // input scale of Tape (k), Tube, Overdrive, Fuzz and Wavefolder
         float tanhScale = 1.0f;  // Tape: tanh(k)
+        float inverseTanhScale = 1.0f;
         float steps = 1.0f;      // Digital: quantisation steps per unit
+        float inverseSteps = 1.0f;
         float gain = 1.0f;       // small-signal gain G
 
         static Shape make (int type, float drive) noexcept;
-        float operator() (float input) const noexcept;
+
+        template <int curveType>
+        float apply (float u) const noexcept
+        {
+            if constexpr (curveType == (int) SaturationType::Tape)
+            {
+                // Multiplying by the reciprocal differs from dividing by at most a rounding step, and is quicker.
+                return Saturation::tanh (scale * u) * inverseTanhScale;
+            }
+            else if constexpr (curveType == (int) SaturationType::Tube)
+            {
+                // Asymmetric: flattens towards +1 above zero and towards -0.7 below.
+                const auto a = scale * u;
+                return a >= 0.0f ? 1.0f - std::exp (-a) : -0.7f * (1.0f - std::exp (a));
+            }
+            else if constexpr (curveType == (int) SaturationType::Overdrive)
+            {
+                const auto a = scale * u;
+                return a / (1.0f + std::abs (a));
+            }
+            else if constexpr (curveType == (int) SaturationType::Fuzz)
+            {
+                const auto c = juce::jlimit (-1.0f, 1.0f, scale * u);
+                const auto r = 1.0f - std::abs (c);
+                const auto q = 1.0f - r * r;
+                return c >= 0.0f ? q : -q;
+            }
+            else if constexpr (curveType == (int) SaturationType::Digital)
+            {
+                return Saturation::round (steps * u) * inverseSteps;
+            }
+            else if constexpr (curveType == (int) SaturationType::Wavefolder)
+            {
+                // Identity for |a| <= 1, folding back beyond with a period of 4.
+                const auto v = scale * u * 0.25f + 0.25f;
+                return 4.0f * (std::abs (v - Saturation::round (v)) - 0.25f);
+            }
+            else
+            {
+                return u;
+            }
+        }
+
+        float operator() (float u) const noexcept
+        {
+            switch (type)
+            {
+                case (int) SaturationType::Tape:       return apply<(int) SaturationType::Tape> (u);
+                case (int) SaturationType::Tube:       return apply<(int) SaturationType::Tube> (u);
+                case (int) SaturationType::Overdrive:  return apply<(int) SaturationType::Overdrive> (u);
+                case (int) SaturationType::Fuzz:       return apply<(int) SaturationType::Fuzz> (u);
+                case (int) SaturationType::Digital:    return apply<(int) SaturationType::Digital> (u);
+                case (int) SaturationType::Wavefolder: return apply<(int) SaturationType::Wavefolder> (u);
+                default:                               return u;
+            }
+        }
     };
 
     /** A band's drive stage at one drive: the curve with its blend and the feedback compensation. */
@@ -48,8 +139,15 @@ namespace Saturation
         float drive = 0.0f;
         float blend = 0.0f;
         float compensation = 1.0f;
+        float inverseCompensation = 1.0f;
 
         static Stage make (int type, float drive) noexcept;
+
+        template <int curveType>
+        float saturateWith (float u) const noexcept
+        {
+            return drive <= 0.0f ? u : u + (shape.apply<curveType> (u) - u) * blend;
+        }
 
         float saturate (float u) const noexcept
         {
@@ -58,7 +156,7 @@ namespace Saturation
 
         float feedback (float u, float y) const noexcept
         {
-            return juce::jlimit (-4.0f, 4.0f, shape.type == (int) SaturationType::Digital ? u : y / compensation);
+            return juce::jlimit (-4.0f, 4.0f, shape.type == (int) SaturationType::Digital ? u : y * inverseCompensation);
         }
     };
 } // namespace Saturation
@@ -146,7 +244,10 @@ public:
     const juce::AudioBuffer<float>& getBandBuffer (int band) const noexcept { return bandBuffers[(size_t) band]; }
 
 private:
-    void processBandChain (int band, int numChannels, int numSamples);
+    void splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void formDrySum (int numChannels, int numSamples);
+    std::array<std::array<double, 2>, numBands> runBandChains (int numChannels, int numSamples);
+    void prepareBandRun (int band, bool& ramping, Saturation::Stage& stage, float& feedback, float& gain);
     void applySmoothedGain (GainSmoother& smoother, float target, juce::AudioBuffer<float>& buffer, int numSamples);
     void ensureScratch (int numSamples);
 

@@ -127,3 +127,70 @@ TEST (BodyProcessorTone, MonoBufferLeavesTheSecondChannelsFiltersAlone)
 
     EXPECT_NE (a.getSample (0, 0), b.getSample (0, 0));
 }
+
+TEST (BodyProcessorTone, SectionsMatchTheFrameworksIirFilterBitForBit)
+{
+    // Each of the stage's sections runs the framework's second-order filter arithmetic on its own designs.
+    const auto sampleRate = 48000.0;
+    using Factory = juce::dsp::IIR::ArrayCoefficients<float>;
+    const std::array<float, 6> designs[] { Factory::makeLowShelf (sampleRate, 200.0f, 0.7071f, 0.5f),
+                                           Factory::makeHighShelf (sampleRate, 2000.0f, 0.7071f, 1.9952623f),
+                                           Factory::makePeakFilter (sampleRate, 300.0f, 1.0f, 1.4125376f),
+                                           Factory::makeHighShelf (sampleRate, 8000.0f, 0.7071f, 0.7079458f) };
+
+    const auto input = noiseBuffer (1, 4096, 0.9f);
+
+    for (const auto& design : designs)
+    {
+        juce::dsp::IIR::Filter<float> reference (new juce::dsp::IIR::Coefficients<float> (design));
+        reference.reset();
+
+        BodyProcessor::Biquad section;
+        section.setCoefficients (design);
+
+        for (int i = 0; i < 4096; ++i)
+        {
+            const auto x = input.getSample (0, i);
+            ASSERT_EQ (section.processSample (x), reference.processSample (x)) << i;
+        }
+    }
+}
+
+TEST (BodyProcessorTone, StageRunsItsFourSectionsInOrderOnTheDesignedCoefficients)
+{
+    const auto sampleRate = 44100.0;
+    auto stage = preparedStage (sampleRate, 0.3f, 0.7f, 0.2f);
+
+    std::array<BodyProcessor::Biquad, 4> sections;
+    const auto design = BodyProcessor::designFor (sampleRate, 0.3f, 0.7f, 0.2f);
+    using Factory = juce::dsp::IIR::ArrayCoefficients<float>;
+    sections[0].setCoefficients (Factory::makeLowShelf (sampleRate, design[0].frequency, design[0].q, design[0].gainFactor));
+    sections[1].setCoefficients (Factory::makeHighShelf (sampleRate, design[1].frequency, design[1].q, design[1].gainFactor));
+    sections[2].setCoefficients (Factory::makePeakFilter (sampleRate, design[2].frequency, design[2].q, design[2].gainFactor));
+    sections[3].setCoefficients (Factory::makeHighShelf (sampleRate, design[3].frequency, design[3].q, design[3].gainFactor));
+
+    const auto input = noiseBuffer (2, 2048, 0.9f);
+    auto output = input;
+    stage.process (output);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (auto& section : sections)
+            section.reset();
+
+        for (int i = 0; i < 2048; ++i)
+        {
+            auto x = input.getSample (channel, i);
+
+            for (auto& section : sections)
+                x = section.processSample (x);
+
+            ASSERT_EQ (output.getSample (channel, i), x) << channel << ", " << i;
+        }
+    }
+
+    EXPECT_EQ (design[0].frequency, 200.0f);
+    EXPECT_FLOAT_EQ (design[0].gainFactor, std::pow (10.0f, 0.3f * -6.0f / 20.0f));
+    EXPECT_FLOAT_EQ (design[2].gainFactor, std::pow (10.0f, 0.2f * 12.0f / 20.0f));
+    EXPECT_FLOAT_EQ (design[3].gainFactor, std::pow (10.0f, -0.3f * 12.0f / 20.0f));
+}

@@ -195,3 +195,63 @@ TEST (CrossoverFilterBands, PreparationAppliesTheLastFrequencies)
 
     EXPECT_GT (settledAmplitude (bands.bands[0], 1000.0, sampleRate), 0.85);
 }
+
+TEST (CrossoverFilterBands, MatchesFiveFrameworkLinkwitzRileyFiltersBitForBit)
+{
+    // The split wired from juce::dsp::LinkwitzRileyFilter<double>: mid split, then each branch through the
+    // other branch's crossover as an allpass, then the low and high splits.
+    using Filter = juce::dsp::LinkwitzRileyFilter<double>;
+    const auto sampleRate = 44100.0;
+    Filter lowSplit, midSplit, highSplit, lowBranchAllpass, highBranchAllpass;
+    lowBranchAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    highBranchAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+
+    auto setFrequencies = [&] (double c1, double c2, double c3)
+    {
+        lowSplit.setCutoffFrequency (c1);
+        highBranchAllpass.setCutoffFrequency (c1);
+        midSplit.setCutoffFrequency (c2);
+        highSplit.setCutoffFrequency (c3);
+        lowBranchAllpass.setCutoffFrequency (c3);
+    };
+
+    for (auto* filter : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
+        filter->prepare ({ sampleRate, 512, 2 });
+
+    setFrequencies (180.0, 1500.0, 7000.0);
+    auto oneChannelAtATime = preparedFilter (sampleRate, 180.0f, 1500.0f, 7000.0f);
+    auto bothChannelsAtOnce = preparedFilter (sampleRate, 180.0f, 1500.0f, 7000.0f);
+    const auto input = noiseBuffer (2, 8192, 0.8f);
+
+    for (int i = 0; i < 8192; ++i)
+    {
+        if (i == 4096)
+        {
+            // A change mid-stream keeps both states.
+            setFrequencies (2000.0, 300.0, 1000.0);
+            oneChannelAtATime.setCrossoverFrequencies (2000.0f, 300.0f, 1000.0f);
+            bothChannelsAtOnce.setCrossoverFrequencies (2000.0f, 300.0f, 1000.0f);
+        }
+
+        CrossoverFilter::Pair pair[4];
+        bothChannelsAtOnce.processPair (CrossoverFilter::Pair { (double) input.getSample (0, i), (double) input.getSample (1, i) },
+                                        pair[0], pair[1], pair[2], pair[3]);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto x = (double) input.getSample (channel, i);
+            double low, high, band[4], expected[4];
+            midSplit.processSample (channel, x, low, high);
+            lowSplit.processSample (channel, lowBranchAllpass.processSample (channel, low), expected[0], expected[1]);
+            highSplit.processSample (channel, highBranchAllpass.processSample (channel, high), expected[2], expected[3]);
+
+            oneChannelAtATime.processSample (channel, x, band[0], band[1], band[2], band[3]);
+
+            for (int b = 0; b < 4; ++b)
+            {
+                ASSERT_EQ (band[b], expected[b]) << "sample " << i << ", channel " << channel << ", band " << b;
+                ASSERT_EQ (pair[b][channel], expected[b]) << "pair, sample " << i << ", channel " << channel << ", band " << b;
+            }
+        }
+    }
+}

@@ -343,3 +343,25 @@ TEST (SaturationEngineBands, TrimChangeAfterTheFirstBlockRampsLinearlyOverTenMil
         ASSERT_NEAR (ramped.getSample (0, i), steady.getSample (0, i) * gain, 1.0e-5f) << i;
     }
 }
+
+TEST (SaturationCurves, FastTanhIsWithinOneUlpOfTheExactValue)
+{
+    for (auto x = -25.0f; x <= 25.0f; x = std::nextafter (x, 30.0f) + std::abs (x) * 1.0e-4f + 1.0e-7f)
+    {
+        const auto exact = (float) std::tanh ((double) x);
+        const auto ulp = std::nextafter (std::abs (exact), 2.0f) - std::abs (exact);
+        ASSERT_LE (std::abs (Saturation::tanh (x) - exact), ulp) << x;
+    }
+
+    EXPECT_EQ (Saturation::tanh (1.0e-30f), 1.0e-30f);
+}
+
+TEST (SaturationCurves, FastRoundMatchesTheLibrary)
+{
+    const float values[] { 0.5f, -0.5f, 1.5f, -2.5f, 0.49999997f, -0.49999997f, 3.7f, -3.2f, 8388609.0f, 1.0e9f, -1.0e9f, 0.0f, 65535.5f };
+
+    for (auto v : values)
+        EXPECT_EQ (Saturation::round (v), std::round (v)) << v;
+
+    EXPECT_TRUE (std::isnan (Saturation::round (std::numeric_limits<float>::quiet_NaN())));
+}
