@@ -2,7 +2,9 @@
 //   kestrelon-host info BUNDLE
 //   kestrelon-host render BUNDLE IN.wav OUT.wav [--block N] [--layout mono|stereo] [--set ID=TEXT]...
 //                         [--state-in FILE] [--state-out FILE]
+//   kestrelon-host snapshot BUNDLE OUT.png [--wait MS]     (needs an X display)
 
+#include "EditorSnapshot.h"
 #include "FactoryClasses.h"
 #include "HostedPlugin.h"
 
@@ -260,11 +262,39 @@ namespace
         return 0;
     }
 
+    int snapshot (const juce::StringArray& args)
+    {
+        if (args.size() < 3)
+            throw UsageError { "snapshot needs BUNDLE OUT.png" };
+
+        int waitMs = 1500; // long enough for the editor to paint, well short of its update check
+
+        for (int i = 3; i < args.size(); ++i)
+        {
+            if (args[i] == "--wait")
+                waitMs = optionValue (args, i).getIntValue();
+            else
+                throw UsageError { "unknown option " + args[i] };
+        }
+
+        if (waitMs <= 0)
+            throw UsageError { "--wait expects a positive number of milliseconds" };
+
+        const auto error = snapshotEditor (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
+                                           juce::File::getCurrentWorkingDirectory().getChildFile (args[2]), waitMs);
+
+        if (error.isNotEmpty())
+            throw UsageError { error };
+
+        return 0;
+    }
+
     int run (const juce::StringArray& args)
     {
         const auto usage = "usage: kestrelon-host info BUNDLE\n"
                            "       kestrelon-host render BUNDLE IN.wav OUT.wav [--block N] [--layout mono|stereo]\n"
-                           "                             [--set ID=TEXT]... [--state-in FILE] [--state-out FILE]";
+                           "                             [--set ID=TEXT]... [--state-in FILE] [--state-out FILE]\n"
+                           "       kestrelon-host snapshot BUNDLE OUT.png [--wait MS]";
 
         try
         {
@@ -281,6 +311,9 @@ namespace
 
             if (args.size() >= 1 && args[0] == "render")
                 return render (args);
+
+            if (args.size() >= 1 && args[0] == "snapshot")
+                return snapshot (args);
 
             throw UsageError { usage };
         }
