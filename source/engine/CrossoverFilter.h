@@ -64,9 +64,6 @@ public:
     /** The cutoff a crossover value runs at: at least 1 Hz, at most 0.49 of the sample rate. */
     static double cutoffFor (float crossover, double sampleRate) noexcept;
 
-    double getSampleRate() const noexcept { return sampleRate; }
-    const std::array<float, 3>& getCrossoverFrequencies() const noexcept { return cachedFrequencies; }
-
     /** One fourth-order Linkwitz-Riley section in the framework's topology-preserving form; lane c holds channel c. */
     struct Section
     {

@@ -241,7 +241,6 @@ public:
     CrossoverFilter& getCrossover() noexcept { return crossover; }
     BodyProcessor& getToneStage() noexcept { return toneStage; }
     const juce::AudioBuffer<float>& getDrySum() const noexcept { return drySum; }
-    const juce::AudioBuffer<float>& getBandBuffer (int band) const noexcept { return bandBuffers[(size_t) band]; }
 
 private:
     void splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
