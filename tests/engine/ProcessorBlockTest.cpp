@@ -401,18 +401,46 @@ TEST (ProcessorSoloMute, SoloAndMuteDecideWhichBandsAreHeard)
 
 TEST (ProcessorSoloMute, SilencedBandsShowNoActivity)
 {
-    ProcessorFixture fixture;
-    fixture.set (ParameterIDs::band (1, "_mute"), 1.0f);
-    fixture.set (ParameterIDs::band (2, "_solo"), 1.0f);
-    fixture.set (ParameterIDs::band (3, "_solo"), 1.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<int> solos, mutes;
+        std::array<bool, 4> active;
+    };
 
+    const Case cases[] { { "one band muted", {}, { 1 }, { true, false, true, true } },
+                         { "two bands soloed", { 2, 3 }, {}, { false, false, true, true } },
+                         { "soloed and muted", { 0 }, { 0 }, { false, false, false, false } } };
+
+    for (const auto& c : cases)
+    {
+        ProcessorFixture fixture;
+
+        for (auto band : c.solos)
+            fixture.set (ParameterIDs::band (band, "_solo"), 1.0f);
+
+        for (auto band : c.mutes)
+            fixture.set (ParameterIDs::band (band, "_mute"), 1.0f);
+
+        auto buffer = noiseBuffer (2, 2048, 0.5f);
+        fixture.process (buffer);
+
+        for (int band = 0; band < 4; ++band)
+        {
+            if (c.active[(size_t) band])
+                EXPECT_GT (fixture.processor.getBandLevel (band), 0.1f) << c.name << ", band " << band;
+            else
+                EXPECT_EQ (fixture.processor.getBandLevel (band), 0.0f) << c.name << ", band " << band;
+        }
+    }
+}
+
+TEST (ProcessorSoloMute, BandOutsideTheFourReadsNoActivity)
+{
+    ProcessorFixture fixture;
     auto buffer = noiseBuffer (2, 2048, 0.5f);
     fixture.process (buffer);
 
-    EXPECT_EQ (fixture.processor.getBandLevel (0), 0.0f);
-    EXPECT_EQ (fixture.processor.getBandLevel (1), 0.0f);
-    EXPECT_GT (fixture.processor.getBandLevel (2), 0.1f);
-    EXPECT_GT (fixture.processor.getBandLevel (3), 0.1f);
     EXPECT_EQ (fixture.processor.getBandLevel (4), 0.0f);
     EXPECT_EQ (fixture.processor.getBandLevel (-1), 0.0f);
 }
