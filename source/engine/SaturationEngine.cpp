@@ -294,7 +294,6 @@ void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numCh
         bandBuffer.setSize (numChannels, numSamples, false, false, true);
 
     splitIntoBands (buffer, numChannels, numSamples);
-    formDrySum (numChannels, numSamples);
 
     auto anySolo = false;
 
@@ -340,16 +339,38 @@ void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numCh
 
 void SaturationEngine::splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
+    // The dry signal holds all four bands, whatever solo, mute, drive and feedback say; it is formed here, sample by
+    // sample as the split produces the bands: (((band 0 + band 1) + band 2) + band 3), then the DC blocker.
+    if (drySum.getNumSamples() < numSamples)
+        drySum.setSize (2, numSamples, false, false, true);
+
+    if (numChannels < 2)
+        drySum.clear (1, 0, numSamples);
+
     std::array<std::array<float*, numBands>, 2> bandSamples {};
     std::array<const float*, 2> input {};
+    std::array<float*, 2> dry {};
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         input[(size_t) channel] = buffer.getReadPointer (channel);
+        dry[(size_t) channel] = drySum.getWritePointer (channel);
 
         for (size_t band = 0; band < numBands; ++band)
             bandSamples[(size_t) channel][band] = bandBuffers[band].getWritePointer (channel);
     }
+
+    auto blocker = dcBlockers[numBands];
+
+    auto store = [&] (size_t c, int i, double band0, double band1, double band2, double band3)
+    {
+        const auto b0 = (float) band0, b1 = (float) band1, b2 = (float) band2, b3 = (float) band3;
+        bandSamples[c][0][i] = b0;
+        bandSamples[c][1][i] = b1;
+        bandSamples[c][2][i] = b2;
+        bandSamples[c][3][i] = b3;
+        dry[c][i] = blocker.process ((int) c, ((b0 + b1) + b2) + b3);
+    };
 
     if (numChannels == 2)
     {
@@ -358,87 +379,36 @@ void SaturationEngine::splitIntoBands (const juce::AudioBuffer<float>& buffer, i
         // that each loop pass holds three independent pieces of work instead of one long chain. Every filter still
         // sees its own samples in order, so the result is the same.
         using Pair = CrossoverFilter::Pair;
-        auto splitStage = [&] (int i, Pair& low, Pair& high)
-        {
-            crossover.midSplitPair (Pair { (double) input[0][i], (double) input[1][i] }, low, high);
-        };
-
-        auto bandStage = [&] (int i, Pair lowAp, Pair highAp)
-        {
-            Pair bands[numBands];
-            crossover.bandSplitPair (lowAp, highAp, bands[0], bands[1], bands[2], bands[3]);
-
-            for (size_t band = 0; band < numBands; ++band)
-            {
-                bandSamples[0][band][i] = (float) bands[band][0];
-                bandSamples[1][band][i] = (float) bands[band][1];
-            }
-        };
-
         Pair low {}, high {}, lowAp {}, highAp {};
 
         for (int i = 0; i < numSamples + 2; ++i)
         {
-            const auto bandsReady = i >= 2;
-            const auto allpassReady = i >= 1 && i <= numSamples;
-            const auto splitReady = i < numSamples;
+            if (i >= 2)
+            {
+                Pair bands[numBands];
+                crossover.bandSplitPair (lowAp, highAp, bands[0], bands[1], bands[2], bands[3]);
+                store (0, i - 2, bands[0][0], bands[1][0], bands[2][0], bands[3][0]);
+                store (1, i - 2, bands[0][1], bands[1][1], bands[2][1], bands[3][1]);
+            }
 
-            if (bandsReady)
-                bandStage (i - 2, lowAp, highAp);
-
-            if (allpassReady)
+            if (i >= 1 && i <= numSamples)
                 crossover.branchAllpassPair (low, high, lowAp, highAp);
 
-            if (splitReady)
-                splitStage (i, low, high);
+            if (i < numSamples)
+                crossover.midSplitPair (Pair { (double) input[0][i], (double) input[1][i] }, low, high);
         }
-
-        return;
     }
-
-    for (int i = 0; i < numSamples; ++i)
+    else
     {
-        double band0, band1, band2, band3;
-        crossover.processSample (0, (double) input[0][i], band0, band1, band2, band3);
-        bandSamples[0][0][i] = (float) band0;
-        bandSamples[0][1][i] = (float) band1;
-        bandSamples[0][2][i] = (float) band2;
-        bandSamples[0][3][i] = (float) band3;
-    }
-}
-
-void SaturationEngine::formDrySum (int numChannels, int numSamples)
-{
-    // The dry signal holds all four bands, whatever solo, mute, drive and feedback say.
-    if (drySum.getNumSamples() < numSamples)
-        drySum.setSize (2, numSamples, false, false, true);
-
-    drySum.clear (0, numSamples);
-
-    for (const auto& bandBuffer : bandBuffers)
-        for (int channel = 0; channel < numChannels; ++channel)
-            drySum.addFrom (channel, 0, bandBuffer, channel, 0, numSamples);
-
-    auto& blocker = dcBlockers[numBands];
-
-    if (numChannels == 2)
-    {
-        auto* left = drySum.getWritePointer (0);
-        auto* right = drySum.getWritePointer (1);
-
         for (int i = 0; i < numSamples; ++i)
         {
-            left[i] = blocker.process (0, left[i]);
-            right[i] = blocker.process (1, right[i]);
+            double band0, band1, band2, band3;
+            crossover.processSample (0, (double) input[0][i], band0, band1, band2, band3);
+            store (0, i, band0, band1, band2, band3);
         }
-
-        return;
     }
 
-    auto* dry = drySum.getWritePointer (0);
-
-    for (int i = 0; i < numSamples; ++i)
-        dry[i] = blocker.process (0, dry[i]);
+    dcBlockers[numBands] = blocker;
 }
 
 std::array<std::array<double, 2>, SaturationEngine::numBands> SaturationEngine::runBandChains (int numChannels, int numSamples)

@@ -244,7 +244,6 @@ public:
 
 private:
     void splitIntoBands (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
-    void formDrySum (int numChannels, int numSamples);
     std::array<std::array<double, 2>, numBands> runBandChains (int numChannels, int numSamples);
     void prepareBandRun (int band, bool& ramping, Saturation::Stage& stage, float& feedback, float& gain);
     void applySmoothedGain (GainSmoother& smoother, float target, juce::AudioBuffer<float>& buffer, int numSamples);
