@@ -210,6 +210,11 @@ const RowCase rowCases[] {
             "Blend a resonant, feedback-rich middle band underneath the original signal." } },
 };
 
+void PrintTo (const RowCase& rowCase, std::ostream* os)
+{
+    *os << rowCase.position << " " << rowCase.expected.name;
+}
+
 struct FactoryPresetRow : ::testing::TestWithParam<RowCase> {};
 } // namespace
 
