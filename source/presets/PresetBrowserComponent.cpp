@@ -1,9 +1,13 @@
 #include "PresetBrowserComponent.h"
 
+#include "FactoryPresets.h"
+
 #include "../editor/Constants.h"
 #include "../editor/KestrelonLookAndFeel.h"
 
 #include <BinaryData.h>
+
+#include <algorithm>
 
 namespace Kestrelon
 {
@@ -28,6 +32,10 @@ namespace
     const juce::String titleText = "Kestrelon";
     const juce::String makerText = "by Marovel";
     const juce::String presetFilePattern = "*.kestrelon";
+
+    // Item IDs of the preset box: factory presets by table position, user files from here up.
+    constexpr int lastFactoryId = 999;
+    constexpr int firstUserId = 10000;
 } // namespace
 
 //==============================================================================
@@ -76,7 +84,8 @@ void IconButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
 
 //==============================================================================
 PresetBrowserComponent::PresetBrowserComponent (juce::AudioProcessorValueTreeState& state)
-    : apvts (state)
+    : apvts (state),
+      presetManager (state)
 {
     const auto makeButton = [this] (const char* data, int size, const juce::String& name, std::function<void()> action)
     {
@@ -87,7 +96,7 @@ PresetBrowserComponent::PresetBrowserComponent (juce::AudioProcessorValueTreeSta
         return button;
     };
 
-    initButton = makeButton (BinaryData::icon_init_svg, BinaryData::icon_init_svgSize, "Init", [] {});
+    initButton = makeButton (BinaryData::icon_init_svg, BinaryData::icon_init_svgSize, "Init", [this] { initialise(); });
     undoButton = makeButton (BinaryData::icon_undo_svg, BinaryData::icon_undo_svgSize, "Undo", [this]
     {
         if (undoManager != nullptr && undoManager->canUndo())
@@ -98,15 +107,19 @@ PresetBrowserComponent::PresetBrowserComponent (juce::AudioProcessorValueTreeSta
         if (undoManager != nullptr && undoManager->canRedo())
             undoManager->redo();
     });
-    saveButton = makeButton (BinaryData::icon_save_svg, BinaryData::icon_save_svgSize, "Save", [] {});
-    loadButton = makeButton (BinaryData::icon_load_svg, BinaryData::icon_load_svgSize, "Load", [] {});
+    saveButton = makeButton (BinaryData::icon_save_svg, BinaryData::icon_save_svgSize, "Save", [this] { save(); });
+    loadButton = makeButton (BinaryData::icon_load_svg, BinaryData::icon_load_svgSize, "Load", [this] { load(); });
 
     presetBox.setTextWhenNothingSelected ("Select Preset...");
     addAndMakeVisible (presetBox);
+    presetBox.onChange = [this] { presetChosen(); };
 
-    prevButton = makeButton (BinaryData::icon_prev_svg, BinaryData::icon_prev_svgSize, "Previous preset", [] {});
-    nextButton = makeButton (BinaryData::icon_next_svg, BinaryData::icon_next_svgSize, "Next preset", [] {});
+    prevButton = makeButton (BinaryData::icon_prev_svg, BinaryData::icon_prev_svgSize, "Previous preset", [this] { stepPreset (-1); });
+    nextButton = makeButton (BinaryData::icon_next_svg, BinaryData::icon_next_svgSize, "Next preset", [this] { stepPreset (1); });
 
+    refreshUserPresets();
+    populatePresetBox();
+    restorePresetSelection();
     updateUndoRedoButtons();
 
     // The box's text label covers nearly all of it, so the box is listened to with its children.
@@ -147,6 +160,7 @@ void PresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster* so
     if (source != undoManager || undoManager == nullptr)
         return;
 
+    restorePresetSelection();
     updateUndoRedoButtons();
 }
 
@@ -282,12 +296,208 @@ juce::String PresetBrowserComponent::helpTextFor (const juce::Component* compone
         return "Previous - Load previous preset";
 
     if (component == &presetBox || presetBox.isParentOf (component))
+    {
+        const auto& presets = FactoryPresets::getPresets();
+        const auto id = presetBox.getSelectedId();
+
+        if (id >= 1 && id <= (int) presets.size())
+        {
+            const auto& preset = presets[(size_t) id - 1];
+            const juce::String description (preset.description);
+            return juce::String (preset.category) + " - " + (description.isNotEmpty() ? description : juce::String (preset.name));
+        }
+
         return "Preset - Browse by instrument, bus or sound design";
+    }
 
     if (component == nextButton.get())
         return "Next - Load next preset";
 
     return {};
+}
+
+//==============================================================================
+void PresetBrowserComponent::refreshUserPresets()
+{
+    userPresets.clear();
+    const auto folder = PresetManager::getPresetsDirectory();
+
+    if (! folder.isDirectory())
+        return;
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, presetFilePattern);
+    files.sort();
+    userPresets.assign (files.begin(), files.end());
+}
+
+void PresetBrowserComponent::populatePresetBox()
+{
+    presetBox.clear (juce::dontSendNotification);
+    auto& menu = *presetBox.getRootMenu();
+    menu.addSectionHeader ("Factory presets - by source");
+
+    const auto& presets = FactoryPresets::getPresets();
+
+    for (const auto& category : FactoryPresets::getCategories())
+    {
+        juce::PopupMenu categoryMenu;
+
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (category == juce::String (presets[i].category))
+                categoryMenu.addItem ((int) i + 1, presets[i].name, true, false);
+
+        menu.addSubMenu (category, categoryMenu, true);
+    }
+
+    if (userPresets.empty())
+        return;
+
+    menu.addSeparator();
+    menu.addSectionHeader ("User Presets");
+
+    for (size_t j = 0; j < userPresets.size(); ++j)
+        menu.addItem (firstUserId + (int) j, userPresets[j].getFileNameWithoutExtension());
+}
+
+void PresetBrowserComponent::restorePresetSelection()
+{
+    const auto name = apvts.state.getProperty (FactoryPresets::currentPresetProperty).toString();
+
+    if (name.isEmpty())
+    {
+        presetBox.setSelectedId (0, juce::dontSendNotification);
+        return;
+    }
+
+    // Factory names win over a user file of the same name.
+    const auto& presets = FactoryPresets::getPresets();
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        if (name == juce::String (presets[i].name))
+        {
+            presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+            return;
+        }
+    }
+
+    for (size_t j = 0; j < userPresets.size(); ++j)
+    {
+        if (name == userPresets[j].getFileNameWithoutExtension())
+        {
+            presetBox.setSelectedId (firstUserId + (int) j, juce::dontSendNotification);
+            return;
+        }
+    }
+
+    presetBox.setText (name, juce::dontSendNotification);
+}
+
+void PresetBrowserComponent::selectUserPreset (const juce::File& file)
+{
+    const auto found = std::find (userPresets.begin(), userPresets.end(), file);
+
+    if (found == userPresets.end())
+        return;
+
+    presetBox.setSelectedId (firstUserId + (int) std::distance (userPresets.begin(), found), juce::dontSendNotification);
+    setCurrentPresetName (file.getFileNameWithoutExtension());
+}
+
+void PresetBrowserComponent::setCurrentPresetName (const juce::String& name)
+{
+    apvts.state.setProperty (FactoryPresets::currentPresetProperty, name, nullptr);
+}
+
+//==============================================================================
+void PresetBrowserComponent::presetChosen()
+{
+    const auto id = presetBox.getSelectedId();
+    const auto& presets = FactoryPresets::getPresets();
+
+    if (id >= 1 && id <= lastFactoryId)
+    {
+        if (id <= (int) presets.size())
+            FactoryPresets::applyPreset (apvts, presets[(size_t) id - 1]);
+
+        return;
+    }
+
+    if (id < firstUserId)
+        return;
+
+    const auto position = (size_t) (id - firstUserId);
+
+    if (position < userPresets.size() && presetManager.loadPreset (userPresets[position]) && undoManager != nullptr)
+        undoManager->clearUndoHistory();
+
+    // Recorded even when the file could not be loaded, so the box and the state agree.
+    setCurrentPresetName (presetBox.getText());
+}
+
+void PresetBrowserComponent::stepPreset (int direction)
+{
+    const auto count = presetBox.getNumItems();
+
+    if (count < 1)
+        return;
+
+    const auto current = presetBox.getSelectedItemIndex();
+    const auto next = direction < 0 ? (current >= 1 ? current - 1 : count - 1)
+                                    : (current >= 0 && current < count - 1 ? current + 1 : 0);
+
+    presetBox.setSelectedId (presetBox.getItemId (next), juce::sendNotification);
+}
+
+void PresetBrowserComponent::initialise()
+{
+    FactoryPresets::applyPreset (apvts, FactoryPresets::getInitPreset());
+    presetBox.setSelectedId (0, juce::dontSendNotification);
+    setCurrentPresetName ({});
+
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+}
+
+void PresetBrowserComponent::save()
+{
+    const FileDialog dialog { "Save Preset", PresetManager::getPresetsDirectory(), presetFilePattern,
+                              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles };
+
+    showFileDialog (dialog, [bar = juce::Component::SafePointer<PresetBrowserComponent> (this)] (const juce::File& chosen)
+    {
+        if (bar == nullptr || chosen == juce::File())
+            return;
+
+        if (! bar->presetManager.savePreset (chosen))
+            return;
+
+        bar->refreshUserPresets();
+        bar->populatePresetBox();
+        bar->selectUserPreset (PresetManager::getPresetFileFor (chosen));
+    });
+}
+
+void PresetBrowserComponent::load()
+{
+    const FileDialog dialog { "Load Preset", PresetManager::getPresetsDirectory(), presetFilePattern,
+                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
+
+    showFileDialog (dialog, [bar = juce::Component::SafePointer<PresetBrowserComponent> (this)] (const juce::File& chosen)
+    {
+        if (bar == nullptr || chosen == juce::File())
+            return;
+
+        if (! bar->presetManager.loadPreset (chosen))
+            return;
+
+        if (bar->undoManager != nullptr)
+            bar->undoManager->clearUndoHistory();
+
+        bar->refreshUserPresets();
+        bar->populatePresetBox();
+        bar->selectUserPreset (chosen);
+    });
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -68,13 +70,27 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
+    void refreshUserPresets();
+    void populatePresetBox();
+    void restorePresetSelection();
+    void selectUserPreset (const juce::File& file);
+
+    void presetChosen();
+    void stepPreset (int direction);
+    void initialise();
+    void save();
+    void load();
+    void setCurrentPresetName (const juce::String& name);
+
     void updateUndoRedoButtons();
     juce::String helpTextFor (const juce::Component*) const;
     void showFileDialog (const FileDialog&, std::function<void (const juce::File&)> onChosen);
     std::vector<juce::Component*> listenedComponents();
 
     juce::AudioProcessorValueTreeState& apvts;
+    PresetManager presetManager;
     juce::UndoManager* undoManager = nullptr;
+    std::vector<juce::File> userPresets;
     juce::Rectangle<int> makerBounds;
     juce::Rectangle<int> titleBounds;
     std::unique_ptr<IconButton> initButton, undoButton, redoButton, saveButton, loadButton, prevButton, nextButton;

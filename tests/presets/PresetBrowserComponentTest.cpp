@@ -1,106 +1,14 @@
+#include "PresetBarFixture.h"
+
 #include "editor/Constants.h"
-#include "editor/KestrelonLookAndFeel.h"
-#include "engine/PluginProcessor.h"
-#include "presets/PresetBrowserComponent.h"
 #include "support/HeadlessPeer.h"
-#include "support/MessagePump.h"
-
-#include <gtest/gtest.h>
-
-namespace juce
-{
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
-} // namespace juce
 
 namespace
 {
 
-using Kestrelon::IconButton;
-using Kestrelon::PresetBrowserComponent;
+using KestrelonTest::mouseAt;
+using KestrelonTest::PresetBarTest;
 using KestrelonTest::pumpMessagesUntil;
-
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position.toFloat(),
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position.toFloat(),
-             now,
-             1,
-             false };
-}
-
-/** A processor with its parameter state and undo manager, and a bar on them as the editor builds it. */
-class PresetBarTest : public testing::Test
-{
-protected:
-    PresetBarTest()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        bar = std::make_unique<PresetBrowserComponent> (processor.apvts);
-        bar->setUndoManager (&processor.undoManager);
-        bar->onHelpText = [this] (const juce::String& text) { helpTexts.push_back (text); };
-        bar->openWebPage = [this] (const juce::URL& url) { openedPages.push_back (url.toString (true)); };
-        bar->setBounds (20, 0, 1040, 60);
-    }
-
-    ~PresetBarTest() override
-    {
-        bar.reset();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    IconButton& button (const juce::String& name) const
-    {
-        for (auto* child : bar->getChildren())
-            if (auto* b = dynamic_cast<IconButton*> (child); b != nullptr && b->getName() == name)
-                return *b;
-
-        throw std::runtime_error (("no button " + name).toStdString());
-    }
-
-    juce::ComboBox& presetBox() const
-    {
-        for (auto* child : bar->getChildren())
-            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
-                return *box;
-
-        throw std::runtime_error ("no preset box");
-    }
-
-    /** A knob edit as an attachment makes it: a new transaction and a gesture, written into the tree. */
-    void editParameter (const juce::String& id, float plainValue)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        processor.undoManager.beginNewTransaction();
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        parameter->endChangeGesture();
-        processor.apvts.copyState();
-    }
-
-    bool buttonsAre (bool undoEnabled, bool redoEnabled) const
-    {
-        return button ("Undo").isEnabled() == undoEnabled && button ("Redo").isEnabled() == redoEnabled;
-    }
-
-    Kestrelon::KestrelonLookAndFeel lnf;
-    Kestrelon::KestrelonProcessor processor;
-    std::unique_ptr<PresetBrowserComponent> bar;
-    std::vector<juce::String> helpTexts;
-    std::vector<juce::String> openedPages;
-};
 
 //==============================================================================
 TEST_F (PresetBarTest, ChildrenAreLaidOutInTheRowAroundACentredBlock)
