@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -200,7 +201,7 @@ void renderPresetBar (const juce::File& folder)
         narrow.processor.apvts.state.setProperty ("currentPreset", "A name from a file elsewhere that is long", nullptr);
         narrow.processor.undoManager.clearUndoHistory(); // its change message restores the selection
         settle();
-        tiles.push_back ({ "600 wide: the block keeps 232 (the title's room overlaps)", narrow.snapshot() });
+        tiles.push_back ({ "600 wide: the middle block at its least width, 232; a name from elsewhere shown as text", narrow.snapshot() });
     }
 
     const auto write = [&folder] (const juce::String& name, const juce::Image& image)
