@@ -6,9 +6,11 @@
 #include "support/BandStripProbe.h"
 #include "support/HeadlessPeer.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -529,34 +531,61 @@ TEST (BandStripTest, soloInOneStripUnsolosTheOtherBandAndItsButtonFollows)
     EXPECT_EQ (processor.apvts.getRawParameterValue ("band3_solo")->load(), 1.0f);
 }
 
-TEST (BandStripTest, typeChoiceAndMuteClickAreOneUndoStepEach)
+TEST (BandStripTest, dragTypedValueTypeChoiceAndMuteClickAreOneUndoStepEach)
 {
-    KestrelonProcessor processor;
-    BandStripComponent strip (processor.apvts, 2, {});
-    const BandStripParts parts (strip);
-    const auto flush = [&] { processor.apvts.copyState(); };
-    const auto value = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    HoveredStrip s (2);
+    auto& undo = s.processor.undoManager;
+    const auto flush = [&] { s.processor.apvts.copyState(); };
 
     flush();
-    processor.undoManager.clearUndoHistory();
+    undo.clearUndoHistory();
 
-    parts.typeBox->setSelectedId (3, juce::sendNotificationSync);
+    {
+        KestrelonTest::VerticalDrag drag (*s.parts.driveKnob, {}, { 46.0f, 46.0f });
+        drag.by (-120.0f, 6);
+    }
     flush();
-    parts.muteButton->triggerClick();
+
+    static_cast<juce::Component&> (*s.parts.outputValueLabel)
+        .mouseDoubleClick (KestrelonTest::mouseEventAt (*s.parts.outputValueLabel, { 5.0f, 5.0f },
+                                                        juce::ModifierKeys::leftButtonModifier, {}, 2));
+    auto* editor = s.parts.outputValueLabel->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("-6", true);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (KestrelonTest::pumpMessagesUntil ([&] { return ! s.parts.outputValueLabel->isBeingEdited(); }));
+    flush();
+
+    s.parts.typeBox->setSelectedId (3, juce::sendNotificationSync);
+    flush();
+
+    s.parts.muteButton->triggerClick();
     KestrelonTest::pumpMessages();
     flush();
 
-    ASSERT_EQ (value ("band2_type"), 2.0f);
-    ASSERT_EQ (value ("band2_mute"), 1.0f);
+    struct Step
+    {
+        const char* suffix;
+        float edited;
+        float original;
+    };
 
-    ASSERT_TRUE (processor.undoManager.undo());
-    EXPECT_EQ (value ("band2_mute"), 0.0f);
-    EXPECT_EQ (value ("band2_type"), 2.0f);
-    EXPECT_FALSE (parts.muteButton->getToggleState());
+    // Undone from the last edit back to the first, each alone.
+    const Step steps[] { { "_mute", 1.0f, 0.0f }, { "_type", 2.0f, 0.0f }, { "_output", -6.0f, 0.0f }, { "_drive", 0.5f, 0.0f } };
 
-    ASSERT_TRUE (processor.undoManager.undo());
-    EXPECT_EQ (value ("band2_type"), 0.0f);
-    EXPECT_EQ (parts.typeBox->getSelectedId(), 1);
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        for (size_t j = i; j < std::size (steps); ++j)
+            ASSERT_NEAR (s.plain (steps[j].suffix), steps[j].edited, 1.0e-5f) << "before undoing " << steps[i].suffix;
+
+        ASSERT_TRUE (undo.undo()) << steps[i].suffix;
+        EXPECT_NEAR (s.plain (steps[i].suffix), steps[i].original, 1.0e-5f) << steps[i].suffix;
+    }
+
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_EQ (s.parts.typeBox->getSelectedId(), 1);
+    EXPECT_FALSE (s.parts.muteButton->getToggleState());
+    EXPECT_EQ (s.parts.outputValueLabel->getText(), "0.0 dB");
 }
 
 //==============================================================================
