@@ -2,6 +2,7 @@
 
 #include "Constants.h"
 #include "KestrelonLookAndFeel.h"
+#include "../engine/Parameters.h"
 
 #include <cmath>
 
@@ -131,11 +132,6 @@ void EditableValueLabel::textWasEdited()
 namespace
 {
     const char* const bandDisplayNames[4] { "Low", "Low Mid", "High Mid", "High" };
-
-    juce::String bandParameterID (int band, const char* suffix)
-    {
-        return "band" + juce::String (band) + suffix;
-    }
 } // namespace
 
 BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvts, int bandIndex,
@@ -192,7 +188,7 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     typeBox.setColour (juce::ComboBox::arrowColourId, colour);
     typeBox.setJustificationType (juce::Justification::centred);
 
-    if (auto* type = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (bandParameterID (band, "_type"))))
+    if (auto* type = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIDs::band (band, "_type"))))
         for (int i = 0; i < type->choices.size(); ++i)
             typeBox.addItem (type->choices[i], i + 1);
 
@@ -211,12 +207,12 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     meter.setShowScale (false);
     addAndMakeVisible (meter);
 
-    driveAttachment = std::make_unique<SliderAttachment> (apvts, bandParameterID (band, "_drive"), driveKnob);
-    typeAttachment = std::make_unique<ComboBoxAttachment> (apvts, bandParameterID (band, "_type"), typeBox);
-    outputAttachment = std::make_unique<SliderAttachment> (apvts, bandParameterID (band, "_output"), outputKnob);
-    feedbackAttachment = std::make_unique<SliderAttachment> (apvts, bandParameterID (band, "_feedback"), feedbackKnob);
-    soloAttachment = std::make_unique<ButtonAttachment> (apvts, bandParameterID (band, "_solo"), soloButton);
-    muteAttachment = std::make_unique<ButtonAttachment> (apvts, bandParameterID (band, "_mute"), muteButton);
+    driveAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_drive"), driveKnob);
+    typeAttachment = std::make_unique<ComboBoxAttachment> (apvts, ParameterIDs::band (band, "_type"), typeBox);
+    outputAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_output"), outputKnob);
+    feedbackAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_feedback"), feedbackKnob);
+    soloAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_solo"), soloButton);
+    muteAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_mute"), muteButton);
 
     driveValueLabel.attachToSlider (driveKnob);
     outputValueLabel.attachToSlider (outputKnob);
