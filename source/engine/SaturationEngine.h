@@ -217,7 +217,7 @@ public:
 
     SaturationEngine() = default;
 
-    void prepareGainSmoothers (double sampleRate) noexcept;
+    /** Sizes everything for the rate and block size and resets; the gains keep their current values. */
     void prepare (double sampleRate, int maximumBlockSize);
     void reset();
 
