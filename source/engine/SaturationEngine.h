@@ -213,7 +213,7 @@ struct DcBlocker
 class SaturationEngine
 {
 public:
-    static constexpr int numBands = 4;
+    static constexpr int numBands = Parameters::numBands;
 
     SaturationEngine() = default;
 
