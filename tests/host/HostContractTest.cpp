@@ -173,7 +173,7 @@ TEST (HostContract, BadInputGetsAClearMessageAndAFailingExit)
 {
     const auto dir = scratchDirectory();
     const auto input = dir.getChildFile ("bad-in.wav");
-    writeWav (input, sine (1, 512, 44100.0, 1000.0, 0.5f), 44100.0);
+    writeWav (input, sineBuffer (1, 512, 1000.0, 44100.0, 0.5f), 44100.0);
     const auto notWav = dir.getChildFile ("not.wav");
     notWav.replaceWithText ("plain text");
     const auto output = dir.getChildFile ("bad-out.wav").getFullPathName();
