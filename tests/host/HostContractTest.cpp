@@ -47,7 +47,7 @@ TEST (HostContract, IdentityAndClassIDs)
     EXPECT_TRUE (classIDs.contains ("ABCDEF011234ABCD4B7276714B72766C")) << classIDs.joinIntoString (" ");
 }
 
-TEST (HostContract, BusLayouts)
+TEST (HostContract, HostSeesOnlyMatchingMonoOrStereoLayoutsAccepted)
 {
     const auto& layouts = pluginInfo()["layouts"];
     EXPECT_TRUE ((bool) layouts["mono/mono"]);
