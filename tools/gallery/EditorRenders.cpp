@@ -1,9 +1,11 @@
 #include "EditorRenders.h"
 
+#include "editor/BandControlsComponent.h"
 #include "editor/LevelMeterComponent.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "editor/BodySectionComponent.h"
+#include "support/BandStripProbe.h"
 #include "support/PngWriter.h"
 #include "update/UpdateChecker.h"
 
@@ -50,8 +52,19 @@ struct EditorOnProcessor
             editor->timerCallback();
 
             for (auto* child : editor->getChildren())
+            {
                 if (auto* meter = dynamic_cast<LevelMeterComponent*> (child))
                     meter->timerCallback();
+
+                if (auto* bands = dynamic_cast<BandControlsComponent*> (child))
+                {
+                    for (auto* strip : bands->getChildren())
+                    {
+                        dynamic_cast<BandStripComponent&> (*strip).timerCallback();
+                        KestrelonTest::BandStripParts (*strip).meter->timerCallback();
+                    }
+                }
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 // kestrelon-gallery [output folder]
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
+#include "BandControlsRenders.h"
 #include "EditorRenders.h"
 #include "PresetBarRenders.h"
 #include "support/HeadlessPeer.h"
@@ -557,6 +558,7 @@ int main (int argc, char** argv)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
+    renderBandControls (folder);
     renderPresetBar (folder);
     renderEditor (folder); // the editor installs its own theme
 
