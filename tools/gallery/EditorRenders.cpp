@@ -1,5 +1,6 @@
 #include "EditorRenders.h"
 
+#include "editor/FrequencyDisplayComponent.h"
 #include "editor/LevelMeterComponent.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
@@ -52,6 +53,8 @@ struct EditorOnProcessor
             for (auto* child : editor->getChildren())
                 if (auto* meter = dynamic_cast<LevelMeterComponent*> (child))
                     meter->timerCallback();
+                else if (auto* display = dynamic_cast<FrequencyDisplayComponent*> (child))
+                    display->advanceAnimation (0.033f); // the editor's tick length, not the wall clock's
         }
     }
 
