@@ -2,6 +2,7 @@
 // kestrelon-gallery [output folder]
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
+#include "BandControlsRenders.h"
 #include "EditorRenders.h"
 #include "FrequencyDisplayRenders.h"
 #include "support/HeadlessPeer.h"
@@ -546,6 +547,7 @@ int main (int argc, char** argv)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
+    renderBandControls (folder);
     renderEditor (folder); // the editor installs its own theme
     renderFrequencyDisplay (folder);
 
