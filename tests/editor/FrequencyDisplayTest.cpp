@@ -2,7 +2,9 @@
 #include <engine/PluginProcessor.h>
 #include <engine/SpectrumAnalyzer.h>
 
+#include "support/ProcessorFixture.h"
 #include "support/RepaintRecorder.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +352,24 @@ TEST_F (DisplayTest, AToneShowsAtItsFrequencyWithTheOutputsLevelRelativeToTheInp
     EXPECT_GT (pre[(size_t) peak], -8.0f);
     EXPECT_NEAR (pre[(size_t) peak] - post[(size_t) peak], 20.0f, 0.01f);
     EXPECT_LT (pre[50], -60.0f); // about 75 Hz, far from the tone
+}
+
+TEST (FrequencyDisplayOnProcessor, TheProcessorsOwnFramesReachTheDisplay)
+{
+    KestrelonTest::ProcessorFixture fixture;
+    Display display (fixture.processor.apvts, &fixture.processor.spectrumAnalyzer);
+
+    const auto hz = 3000.0;
+    auto buffer = KestrelonTest::sineBuffer (2, 4096, hz, fixture.sampleRate, 0.5f);
+    fixture.process (buffer);
+    display.advanceAnimation (0.016f);
+
+    for (const auto* points : { &display.getTargetPre(), &display.getTargetPost() })
+    {
+        const auto peak = (int) (std::max_element (points->begin(), points->end()) - points->begin());
+        EXPECT_NEAR (Display::pointFrequency (peak), hz, hz * 0.035);
+        EXPECT_GT ((*points)[(size_t) peak], -20.0f);
+    }
 }
 
 TEST_F (DisplayTest, SilentFramesPutEveryTargetOnTheFloor)
