@@ -1,6 +1,7 @@
 #include "EditorRenders.h"
 
 #include "editor/BandControlsComponent.h"
+#include "editor/FrequencyDisplayComponent.h"
 #include "editor/LevelMeterComponent.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
@@ -55,6 +56,9 @@ struct EditorOnProcessor
             {
                 if (auto* meter = dynamic_cast<LevelMeterComponent*> (child))
                     meter->timerCallback();
+
+                if (auto* display = dynamic_cast<FrequencyDisplayComponent*> (child))
+                    display->advanceAnimation (0.033f); // the editor's tick length, not the wall clock's
 
                 if (auto* bands = dynamic_cast<BandControlsComponent*> (child))
                 {

@@ -4,6 +4,7 @@
 #include "editor/KestrelonLookAndFeel.h"
 #include "BandControlsRenders.h"
 #include "EditorRenders.h"
+#include "FrequencyDisplayRenders.h"
 #include "PresetBarRenders.h"
 #include "support/HeadlessPeer.h"
 #include "support/PngWriter.h"
@@ -561,6 +562,7 @@ int main (int argc, char** argv)
     renderBandControls (folder);
     renderPresetBar (folder);
     renderEditor (folder); // the editor installs its own theme
+    renderFrequencyDisplay (folder);
 
     home.deleteRecursively();
     return 0;
