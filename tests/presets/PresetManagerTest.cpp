@@ -14,8 +14,9 @@ namespace
 /** A scratch folder in the temporary directory, removed afterwards: tests never touch the user's documents. */
 struct ScratchFolder
 {
+    // A unique name: test programs run side by side, and a name merely free now could be taken by another.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("KestrelonPresetTest", "", false);
+                            .getChildFile ("KestrelonPresetTest-" + juce::Uuid().toString());
 
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }
