@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace Kestrelon
 {
@@ -11,6 +12,65 @@ namespace
     const juce::Identifier parameterTag { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
+
+    /** A real preset nests three levels deep. */
+    constexpr int maximumNesting = 64;
+
+    /** Whether elements nest deeper than the limit. The parser recurses once per level, so a file nested many
+        thousands deep would overflow the stack; comments, CDATA, declarations and quoted values are skipped
+        here, and anything malformed is left to the parser to refuse. */
+    bool nestsDeeperThan (std::string_view xml, int limit)
+    {
+        constexpr auto npos = std::string_view::npos;
+        auto depth = 0;
+        size_t i = 0;
+
+        const auto startsWith = [&] (std::string_view prefix) { return xml.compare (i, prefix.size(), prefix) == 0; };
+        const auto skipPast = [&] (std::string_view end)
+        {
+            const auto found = xml.find (end, i);
+            i = found == npos ? xml.size() : found + end.size();
+        };
+
+        while ((i = xml.find ('<', i)) != npos)
+        {
+            if (startsWith ("<!--"))
+                skipPast ("-->");
+            else if (startsWith ("<![CDATA["))
+                skipPast ("]]>");
+            else if (startsWith ("<?") || startsWith ("<!"))
+                skipPast (">");
+            else if (startsWith ("</"))
+            {
+                --depth;
+                skipPast (">");
+            }
+            else
+            {
+                auto end = i + 1;
+
+                for (char quote = 0; end < xml.size(); ++end)
+                {
+                    const auto c = xml[end];
+
+                    if (quote != 0)
+                        quote = c == quote ? 0 : quote;
+                    else if (c == '"' || c == '\'')
+                        quote = c;
+                    else if (c == '>')
+                        break;
+                }
+
+                const auto selfClosing = end < xml.size() && xml[end - 1] == '/';
+                i = end;
+
+                if (! selfClosing && ++depth > limit)
+                    return true;
+            }
+        }
+
+        return false;
+    }
 
     /** The first child named like the state's type, in any letter case. */
     const juce::XmlElement* findStateElement (const juce::XmlElement& root, const juce::String& stateType)
@@ -105,7 +165,12 @@ bool PresetManager::loadPreset (const juce::File& file)
     if ((juce::int64) data.getSize() > maximumFileSize)
         return false;
 
-    const auto xml = juce::parseXML (data.toString());
+    const auto text = data.toString();
+
+    if (nestsDeeperThan (text.toRawUTF8(), maximumNesting))
+        return false;
+
+    const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || xml->getTagName() != rootTag)
         return false;

@@ -324,6 +324,16 @@ TEST_F (ApplyPreset, OneUndoRestoresEveryValueAndThePreviousName)
     EXPECT_EQ (currentPreset(), "Drum Room Crush");
 }
 
+TEST_F (ApplyPreset, UndoOfTheFirstPresetLeavesNoName)
+{
+    ASSERT_FALSE (apvts.state.hasProperty (FactoryPresets::currentPresetProperty));
+    FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[0]);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+
+    EXPECT_FALSE (apvts.state.hasProperty (FactoryPresets::currentPresetProperty));
+}
+
 TEST_F (ApplyPreset, AnEditJustBeforeKeepsItsOwnUndoStep)
 {
     // As a knob's attachment does: a new transaction, then a change the parameter state has not written yet.

@@ -14,8 +14,9 @@ namespace
 /** A scratch folder in the temporary directory, removed afterwards: tests never touch the user's documents. */
 struct ScratchFolder
 {
+    // A unique name: test programs run side by side, and a name merely free now could be taken by another.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("KestrelonPresetTest", "", false);
+                            .getChildFile ("KestrelonPresetTest-" + juce::Uuid().toString());
 
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }
@@ -264,6 +265,8 @@ TEST_F (PresetFiles, RefusedFilesReturnFalseAndChangeNothing)
         { "root in other letter case", "<kestrelonPreset version=\"1.0\">" + inner + "</kestrelonPreset>" },
         { "other root", inner },
         { "larger than any preset", oversized },
+        { "nested thousands deep", presetDocument ("<Parameters>" + juce::String::repeatedString ("<a>", 100000)
+                                                   + juce::String::repeatedString ("</a>", 100000) + "</Parameters>") },
     };
 
     editSomething();
@@ -312,6 +315,9 @@ TEST_F (PresetFiles, AcceptedFilesSetWhatTheyListAndKeepTheRest)
         { "no version", presetDocument ("<Parameters>" + both + "</Parameters>", ""), 3.0f, 2.0f },
         { "version 2.0", presetDocument ("<Parameters>" + both + "</Parameters>", " version=\"2.0\""), 3.0f, 2.0f },
         { "no state child", presetDocument (""), 5.0f, -5.0f },
+        { "comments, quotes and nesting", presetDocument ("<!-- <a><a><a> --><Other><a><b><c/></b></a></Other>"
+                                                          "<Parameters currentPreset=\"a > b\">" + both
+                                                          + "</Parameters>"), 3.0f, 2.0f },
         { "value outside the range", presetDocument ("<Parameters>" + param ("inputGain", "99") + "</Parameters>"), 24.0f, -5.0f },
         { "not a number", presetDocument ("<Parameters>" + param ("inputGain", "nan") + param ("outputGain", "2")
                                           + "</Parameters>"), 5.0f, 2.0f },
