@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "StateSanitizer.h"
 #include "../editor/PluginEditor.h"
 
 namespace Kestrelon
@@ -271,13 +272,23 @@ void KestrelonProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A session is outside input: text nested deep enough to overflow the parser is refused before parsing.
+    if (data == nullptr || sizeInBytes <= 8
+        || StateSanitizer::nestsTooDeeply ({ static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8 }))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
+    const auto newState = StateSanitizer::prepareForReplace (*xml, apvts);
+
+    if (! newState.isValid())
+        return;
+
     isNormalizingSolo = true;
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    apvts.replaceState (newState);
     isNormalizingSolo = false;
 
     normalizeSoloSelection (-1, false);

@@ -1,7 +1,6 @@
 #include "PresetManager.h"
 
-#include <cmath>
-#include <string_view>
+#include "../engine/StateSanitizer.h"
 
 namespace Kestrelon
 {
@@ -9,68 +8,6 @@ namespace Kestrelon
 namespace
 {
     const juce::String rootTag { "KestrelonPreset" };
-    const juce::Identifier parameterTag { "PARAM" };
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier valueProperty { "value" };
-
-    /** A real preset nests three levels deep. */
-    constexpr int maximumNesting = 64;
-
-    /** Whether elements nest deeper than the limit. The parser recurses once per level, so a file nested many
-        thousands deep would overflow the stack; comments, CDATA, declarations and quoted values are skipped
-        here, and anything malformed is left to the parser to refuse. */
-    bool nestsDeeperThan (std::string_view xml, int limit)
-    {
-        constexpr auto npos = std::string_view::npos;
-        auto depth = 0;
-        size_t i = 0;
-
-        const auto startsWith = [&] (std::string_view prefix) { return xml.compare (i, prefix.size(), prefix) == 0; };
-        const auto skipPast = [&] (std::string_view end)
-        {
-            const auto found = xml.find (end, i);
-            i = found == npos ? xml.size() : found + end.size();
-        };
-
-        while ((i = xml.find ('<', i)) != npos)
-        {
-            if (startsWith ("<!--"))
-                skipPast ("-->");
-            else if (startsWith ("<![CDATA["))
-                skipPast ("]]>");
-            else if (startsWith ("<?") || startsWith ("<!"))
-                skipPast (">");
-            else if (startsWith ("</"))
-            {
-                --depth;
-                skipPast (">");
-            }
-            else
-            {
-                auto end = i + 1;
-
-                for (char quote = 0; end < xml.size(); ++end)
-                {
-                    const auto c = xml[end];
-
-                    if (quote != 0)
-                        quote = c == quote ? 0 : quote;
-                    else if (c == '"' || c == '\'')
-                        quote = c;
-                    else if (c == '>')
-                        break;
-                }
-
-                const auto selfClosing = end < xml.size() && xml[end - 1] == '/';
-                i = end;
-
-                if (! selfClosing && ++depth > limit)
-                    return true;
-            }
-        }
-
-        return false;
-    }
 
     /** The first child named like the state's type, in any letter case. */
     const juce::XmlElement* findStateElement (const juce::XmlElement& root, const juce::String& stateType)
@@ -80,48 +17,6 @@ namespace
                 return child;
 
         return nullptr;
-    }
-
-    /** A "nan" value would pass the parameters' clamping unchanged and reach the audio; such a parameter keeps
-        its current value, as if the file did not list it. */
-    void dropNotANumberValues (juce::ValueTree& state)
-    {
-        for (auto i = state.getNumChildren(); --i >= 0;)
-        {
-            const auto child = state.getChild (i);
-
-            if (child.hasType (parameterTag) && child.hasProperty (valueProperty)
-                && std::isnan ((double) child.getProperty (valueProperty)))
-                state.removeChild (i, nullptr);
-        }
-    }
-
-    bool isListed (const juce::ValueTree& state, const juce::String& parameterID)
-    {
-        for (const auto& child : state)
-            if (child.hasType (parameterTag) && child[idProperty].toString() == parameterID)
-                return true;
-
-        return false;
-    }
-
-    /** JUCE 7.0.5 resets a parameter that the new state does not list to its default; listing it with its
-        current value makes it keep that value instead. */
-    void listMissingParameters (juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
-    {
-        for (auto* parameter : apvts.processor.getParameters())
-        {
-            const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            const auto* current = ranged != nullptr ? apvts.getRawParameterValue (ranged->paramID) : nullptr;
-
-            if (current == nullptr || isListed (state, ranged->paramID))
-                continue;
-
-            juce::ValueTree child (parameterTag);
-            child.setProperty (idProperty, ranged->paramID, nullptr);
-            child.setProperty (valueProperty, current->load(), nullptr);
-            state.appendChild (child, nullptr);
-        }
     }
 } // namespace
 
@@ -167,7 +62,7 @@ bool PresetManager::loadPreset (const juce::File& file)
 
     const auto text = data.toString();
 
-    if (nestsDeeperThan (text.toRawUTF8(), maximumNesting))
+    if (StateSanitizer::nestsTooDeeply (text.toRawUTF8()))
         return false;
 
     const auto xml = juce::parseXML (text);
@@ -179,18 +74,8 @@ bool PresetManager::loadPreset (const juce::File& file)
 
     if (const auto* stateElement = findStateElement (*xml, stateType.toString()))
     {
-        const auto loaded = juce::ValueTree::fromXml (*stateElement);
-
-        if (loaded.isValid())
-        {
-            // The state keeps its own type whatever letter case the file used, so the host's session and
-            // later preset files still carry "Parameters".
-            juce::ValueTree newState (stateType);
-            newState.copyPropertiesAndChildrenFrom (loaded, nullptr);
-            dropNotANumberValues (newState);
-            listMissingParameters (newState, apvts);
+        if (const auto newState = StateSanitizer::prepareForReplace (*stateElement, apvts); newState.isValid())
             apvts.replaceState (newState);
-        }
     }
 
     return true;

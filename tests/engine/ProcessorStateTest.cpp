@@ -238,3 +238,63 @@ TEST (ProcessorState, RestoreKeepsTheLowestSoloedBandWithoutASoloTransaction)
         EXPECT_FALSE (processor.undoManager.getUndoDescriptions().contains ("Solo band"));
     }
 }
+
+TEST (ProcessorState, RestoreKeepsWhatTheStateDoesNotSayAndRefusesWhatIsUnsafe)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        float expectedMix;
+        float expectedInputGain;
+    };
+
+    const Case cases[] {
+        { "a parameter the state leaves out keeps its value", "<Parameters><PARAM id=\"inputGain\" value=\"-7.5\"/></Parameters>", 0.4f, -7.5f },
+        { "a value that is not a number keeps the current one",
+          "<Parameters><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"inputGain\" value=\"-7.5\"/></Parameters>", 0.4f, -7.5f },
+        { "a value out of range is clamped", "<Parameters><PARAM id=\"mix\" value=\"7\"/></Parameters>", 1.0f, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        KestrelonProcessor processor;
+        setPlain (processor, "mix", 0.4f);
+        setPlain (processor, "inputGain", 3.0f);
+
+        const auto blob = blobWithXml (c.xml);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_FLOAT_EQ (plain (processor, "mix"), c.expectedMix) << c.what;
+        EXPECT_FLOAT_EQ (plain (processor, "inputGain"), c.expectedInputGain) << c.what;
+    }
+}
+
+TEST (ProcessorState, ALowerCaseRootIsAdoptedUnderTheStatesOwnName)
+{
+    KestrelonProcessor processor;
+    const auto blob = blobWithXml (stateXmlWithSolos ({}, "parameters"));
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (plain (processor, "inputGain"), -7.5f);
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "Parameters");
+}
+
+TEST (ProcessorState, ADeeplyNestedBlobIsRefusedWithoutParsing)
+{
+    // Deep enough to overflow the parser's stack if it were parsed.
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parameters>");
+    text << juce::String::repeatedString ("<a>", 200000) << juce::String::repeatedString ("</a>", 200000) << "</Parameters>";
+
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
+    blob.append (&length, 4);
+    blob.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+
+    KestrelonProcessor processor;
+    setPlain (processor, "inputGain", 3.0f);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (plain (processor, "inputGain"), 3.0f);
+}
