@@ -3,6 +3,7 @@
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
 #include "EditorRenders.h"
+#include "PanelRenders.h"
 #include "support/HeadlessPeer.h"
 #include "support/PngWriter.h"
 
@@ -546,6 +547,7 @@ int main (int argc, char** argv)
     }
 
     renderEditor (folder); // the editor installs its own theme
+    renderPanels (folder);
 
     return 0;
 }
