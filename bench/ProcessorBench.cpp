@@ -1,5 +1,6 @@
 // processBlock of the real processor at 48 kHz, stereo, 512-sample blocks.
-// Counters: block_us (CPU time per block) and rtf (CPU time / audio time; 0.005 is 0.5 % of one core).
+// Counters: block (CPU time per block) and rtf (CPU time / audio time). Both are inverted rates, which the
+// console prints with a time unit: rtf=4.7ms stands for 0.0047, that is 0.47 % of one core.
 
 #include <engine/PluginProcessor.h>
 
@@ -86,8 +87,8 @@ void processBlockBench (benchmark::State& state, const std::function<void (Kestr
     }
 
     const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-    state.counters["block_us"] = benchmark::Counter ((double) state.iterations() * 1.0e-6,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["block"] = benchmark::Counter ((double) state.iterations(),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace

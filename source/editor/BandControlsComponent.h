@@ -1,8 +1,12 @@
 #pragma once
 
+#include "BandStripComponent.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 namespace Kestrelon
 {
@@ -15,12 +19,14 @@ public:
     BandControlsComponent (juce::AudioProcessorValueTreeState&, std::function<float (int)> bandLevel);
     ~BandControlsComponent() override;
 
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
     /** Called with a control's help text when the mouse enters it, and with an empty text when it leaves. */
     std::function<void (const juce::String&)> onHelpText;
 
 private:
-    juce::AudioProcessorValueTreeState& apvts;
-    std::function<float (int)> getBandLevel;
+    std::array<std::unique_ptr<BandStripComponent>, 4> strips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandControlsComponent)
 };

@@ -1,5 +1,9 @@
 #include "BandStripComponent.h"
 
+#include "Constants.h"
+#include "KestrelonLookAndFeel.h"
+#include "../engine/Parameters.h"
+
 #include <cmath>
 
 namespace Kestrelon
@@ -122,6 +126,270 @@ void EditableValueLabel::textWasEdited()
     const juce::Slider::ScopedDragNotification drag (*slider);
     slider->setValue (value, juce::sendNotificationSync);
     updateFromSlider();
+}
+
+//==============================================================================
+namespace
+{
+    const char* const bandDisplayNames[4] { "Low", "Low Mid", "High Mid", "High" };
+} // namespace
+
+BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvts, int bandIndex,
+                                        std::function<float()> levelGetter)
+    : band (bandIndex), bandLevelGetter (std::move (levelGetter))
+{
+    const auto colour = Constants::kBandColours[band];
+
+    for (auto* knob : { &driveKnob, &outputKnob, &feedbackKnob })
+        addAndMakeVisible (*knob);
+
+    driveLabel.setText ("Drive", juce::dontSendNotification);
+    outputLabel.setText ("Output", juce::dontSendNotification);
+    feedbackLabel.setText ("Feedback", juce::dontSendNotification);
+    KestrelonLookAndFeel::styleParameterLabels (driveLabel, driveValueLabel);
+    KestrelonLookAndFeel::styleParameterLabels (feedbackLabel, feedbackValueLabel);
+    KestrelonLookAndFeel::styleParameterLabels (outputLabel, outputValueLabel);
+
+    driveLabel.setFont (KestrelonLookAndFeel::getMainFont (13.0f));
+    driveLabel.setColour (juce::Label::textColourId, Constants::kDimText);
+    driveLabel.setJustificationType (juce::Justification::centred);
+    driveValueLabel.setFont (KestrelonLookAndFeel::getBoldFont (20.0f));
+    driveValueLabel.setColour (juce::Label::textColourId, colour);
+    driveValueLabel.setJustificationType (juce::Justification::centred);
+
+    for (auto* label : { &outputLabel, &feedbackLabel })
+    {
+        label->setFont (KestrelonLookAndFeel::getMainFont (12.0f));
+        label->setColour (juce::Label::textColourId, Constants::kDimText);
+        label->setJustificationType (juce::Justification::centredLeft);
+    }
+
+    for (auto* label : { &outputValueLabel, &feedbackValueLabel })
+    {
+        label->setFont (KestrelonLookAndFeel::getBoldFont (15.0f));
+        label->setColour (juce::Label::textColourId, Constants::kDimText);
+        label->setJustificationType (juce::Justification::centredLeft);
+    }
+
+    const auto secondaryKnobColour = colour.interpolatedWith (Constants::kDimText, 0.65f);
+    driveKnob.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    outputKnob.setColour (juce::Slider::rotarySliderFillColourId, secondaryKnobColour);
+    feedbackKnob.setColour (juce::Slider::rotarySliderFillColourId, secondaryKnobColour);
+
+    for (auto* label : { &driveLabel, &outputLabel, &feedbackLabel })
+        addAndMakeVisible (*label);
+
+    for (auto* label : { &driveValueLabel, &outputValueLabel, &feedbackValueLabel })
+        addAndMakeVisible (*label);
+
+    typeBox.setColour (juce::ComboBox::outlineColourId, colour);
+    typeBox.setColour (juce::ComboBox::textColourId, colour);
+    typeBox.setColour (juce::ComboBox::backgroundColourId, Constants::kPanel);
+    typeBox.setColour (juce::ComboBox::arrowColourId, colour);
+    typeBox.setJustificationType (juce::Justification::centred);
+
+    if (auto* type = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIDs::band (band, "_type"))))
+        for (int i = 0; i < type->choices.size(); ++i)
+            typeBox.addItem (type->choices[i], i + 1);
+
+    addAndMakeVisible (typeBox);
+
+    soloButton.setButtonText ("S");
+    soloButton.setClickingTogglesState (true);
+    soloButton.getProperties().set ("buttonRole", "solo");
+    addAndMakeVisible (soloButton);
+
+    muteButton.setButtonText ("M");
+    muteButton.setClickingTogglesState (true);
+    muteButton.getProperties().set ("buttonRole", "mute");
+    addAndMakeVisible (muteButton);
+
+    meter.setShowScale (false);
+    addAndMakeVisible (meter);
+
+    driveAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_drive"), driveKnob);
+    typeAttachment = std::make_unique<ComboBoxAttachment> (apvts, ParameterIDs::band (band, "_type"), typeBox);
+    outputAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_output"), outputKnob);
+    feedbackAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_feedback"), feedbackKnob);
+    soloAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_solo"), soloButton);
+    muteAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_mute"), muteButton);
+
+    driveValueLabel.attachToSlider (driveKnob);
+    outputValueLabel.attachToSlider (outputKnob);
+    feedbackValueLabel.attachToSlider (feedbackKnob);
+
+    for (auto* label : { &driveValueLabel, &outputValueLabel, &feedbackValueLabel })
+        label->updateFromSlider();
+
+    for (auto* knob : { &driveKnob, &outputKnob, &feedbackKnob })
+        knob->addListener (this);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &driveKnob, &outputKnob, &feedbackKnob, &soloButton, &muteButton })
+        control->addMouseListener (this, false);
+
+    // With nested children: the box's own text label covers most of it, and would otherwise
+    // take the hover away from the box.
+    typeBox.addMouseListener (this, true);
+
+    startTimer (33);
+}
+
+BandStripComponent::~BandStripComponent()
+{
+    stopTimer();
+
+    for (auto* knob : { &driveKnob, &outputKnob, &feedbackKnob })
+        knob->removeListener (this);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &driveKnob, &outputKnob, &feedbackKnob,
+                                                                   &typeBox, &soloButton, &muteButton })
+        control->removeMouseListener (this);
+}
+
+juce::Component* BandStripComponent::controlOf (juce::Component* eventComponent)
+{
+    if (eventComponent == &typeBox || typeBox.isParentOf (eventComponent))
+        return &typeBox;
+
+    return eventComponent;
+}
+
+//==============================================================================
+void BandStripComponent::resized()
+{
+    auto content = getLocalBounds().reduced (12);
+
+    auto header = content.removeFromTop (34);
+    muteButton.setBounds (header.removeFromRight (22).withHeight (24));
+    soloButton.setBounds (header.removeFromRight (22).withHeight (24));
+    header.removeFromLeft (76); // the title, drawn by paint()
+    typeBox.setBounds (header.withHeight (26));
+
+    content.removeFromTop (8);
+    auto body = content;
+    const auto cy = body.getY() + body.getHeight() / 2;
+
+    meter.setBounds (body.removeFromRight (8).reduced (0, 8));
+    body.removeFromRight (6);
+
+    const auto driveColumn = body.removeFromLeft (92);
+    body.removeFromLeft (6);
+    driveLabel.setBounds (driveColumn.getX(), cy - 65, driveColumn.getWidth(), 20);
+    driveKnob.setBounds (juce::Rectangle<int> (92, 92).withCentre ({ driveColumn.getCentreX(), cy - 3 }));
+    driveValueLabel.setBounds (driveColumn.getX(), cy + 41, driveColumn.getWidth(), 24);
+
+    const auto knobColumn = body.removeFromLeft (48);
+    body.removeFromLeft (4);
+    const auto labelColumn = body;
+
+    feedbackKnob.setBounds (knobColumn.getX(), cy - 62, knobColumn.getWidth(), 60);
+    feedbackLabel.setBounds (labelColumn.getX(), cy - 52, labelColumn.getWidth(), 18);
+    feedbackValueLabel.setBounds (labelColumn.getX(), cy - 32, labelColumn.getWidth(), 20);
+
+    outputKnob.setBounds (knobColumn.getX(), cy + 2, knobColumn.getWidth(), 60);
+    outputLabel.setBounds (labelColumn.getX(), cy + 12, labelColumn.getWidth(), 18);
+    outputValueLabel.setBounds (labelColumn.getX(), cy + 32, labelColumn.getWidth(), 20);
+}
+
+void BandStripComponent::paint (juce::Graphics& g)
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto colour = Constants::kBandColours[band];
+
+    g.setColour (Constants::kPanel);
+    g.fillRoundedRectangle ({ 0.0f, 0.0f, width, height }, 8.0f);
+
+    g.setColour (colour.withAlpha ((juce::uint8) 0xA6));
+    g.fillRoundedRectangle ({ 12.0f, 0.0f, width - 24.0f, 2.0f }, 1.0f);
+
+    g.setFont (KestrelonLookAndFeel::getBoldFont (12.5f).withExtraKerningFactor (0.06f));
+    g.setColour (colour);
+    g.drawText (Constants::kBandNames[band], juce::Rectangle<float> (16.0f, 12.0f, 72.0f, 24.0f),
+                juce::Justification::centredLeft, true);
+
+    if (width - 12.0f > 12.0f)
+    {
+        g.setColour (Constants::kDimText.withAlpha ((juce::uint8) 0x17));
+        g.drawHorizontalLine (46, 12.0f, width - 12.0f);
+    }
+}
+
+//==============================================================================
+void BandStripComponent::mouseEnter (const juce::MouseEvent& e)
+{
+    auto* control = controlOf (e.eventComponent);
+
+    if (control == &driveKnob)
+        driveValueLabel.setColour (juce::Label::textColourId, Constants::kBrightText);
+    else if (control == &feedbackKnob)
+        feedbackValueLabel.setColour (juce::Label::textColourId, Constants::kBrightText);
+    else if (control == &outputKnob)
+        outputValueLabel.setColour (juce::Label::textColourId, Constants::kBrightText);
+
+    if (! onHelpText)
+        return;
+
+    struct HelpEntry
+    {
+        const juce::Component* control;
+        const char* text;
+        bool isKnob;
+    };
+
+    const HelpEntry entries[] {
+        { &driveKnob, " Drive - Saturation intensity", true },
+        { &typeBox, " Type - Saturation algorithm", false },
+        { &outputKnob, " Output - Post-saturation gain", true },
+        { &feedbackKnob, " Feedback - Route output back to input", true },
+        { &soloButton, " Solo - Solo this band", false },
+        { &muteButton, " Mute - Mute this band", false },
+    };
+
+    for (const auto& entry : entries)
+    {
+        if (entry.control == control)
+        {
+            onHelpText (bandDisplayNames[band] + juce::String (entry.text) + (entry.isKnob ? juce::String (kKnobHelpHint) : juce::String()));
+            return;
+        }
+    }
+}
+
+void BandStripComponent::mouseExit (const juce::MouseEvent&)
+{
+    driveValueLabel.setColour (juce::Label::textColourId, Constants::kBandColours[band]);
+    feedbackValueLabel.setColour (juce::Label::textColourId, Constants::kDimText);
+    outputValueLabel.setColour (juce::Label::textColourId, Constants::kDimText);
+
+    if (onHelpText)
+        onHelpText ({});
+}
+
+void BandStripComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &driveKnob)
+        driveValueLabel.updateFromSlider();
+    else if (slider == &outputKnob)
+        outputValueLabel.updateFromSlider();
+    else if (slider == &feedbackKnob)
+        feedbackValueLabel.updateFromSlider();
+}
+
+void BandStripComponent::timerCallback()
+{
+    auto level = -60.0f;
+
+    if (bandLevelGetter)
+    {
+        // NaN passes the clamp and then fails the comparison, so it reads as silence.
+        const auto activity = juce::jlimit (0.0f, 1.0f, bandLevelGetter());
+
+        if (activity > 0.00001f)
+            level = juce::Decibels::gainToDecibels (activity, -100.0f);
+    }
+
+    meter.setLevels (level, level);
 }
 
 } // namespace Kestrelon

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "LevelMeterComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 namespace Kestrelon
 {
@@ -49,6 +55,60 @@ private:
     juce::String textBeforeEdit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditableValueLabel)
+};
+
+//==============================================================================
+/** The column of controls for one band: title, saturation type, solo and mute, the drive knob with
+    the feedback and output knobs beside it, and the band's activity meter. */
+class BandStripComponent : public juce::Component,
+                           public juce::Slider::Listener,
+                           public juce::Timer
+{
+public:
+    /** @param band             0 (lowest) to 3 (highest)
+        @param bandLevelGetter  gives the band's activity, 0 to 1, for the meter */
+    BandStripComponent (juce::AudioProcessorValueTreeState& apvts, int band, std::function<float()> bandLevelGetter);
+    ~BandStripComponent() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void timerCallback() override;
+
+    /** Called with a control's help text when the mouse enters it, and with an empty text when it leaves. */
+    std::function<void (const juce::String&)> onHelpText;
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    juce::Component* controlOf (juce::Component* eventComponent);
+
+    int band;
+    std::function<float()> bandLevelGetter;
+
+    ModifierAwareSlider driveKnob;
+    juce::ComboBox typeBox;
+    ModifierAwareSlider outputKnob;
+    ModifierAwareSlider feedbackKnob;
+    juce::TextButton soloButton;
+    juce::TextButton muteButton;
+    LevelMeterComponent meter;
+    juce::Label driveLabel, outputLabel, feedbackLabel;
+    EditableValueLabel driveValueLabel, outputValueLabel, feedbackValueLabel;
+
+    // After the controls, so that they are destroyed first.
+    std::unique_ptr<SliderAttachment> driveAttachment;
+    std::unique_ptr<ComboBoxAttachment> typeAttachment;
+    std::unique_ptr<SliderAttachment> outputAttachment;
+    std::unique_ptr<SliderAttachment> feedbackAttachment;
+    std::unique_ptr<ButtonAttachment> soloAttachment;
+    std::unique_ptr<ButtonAttachment> muteAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandStripComponent)
 };
 
 } // namespace Kestrelon

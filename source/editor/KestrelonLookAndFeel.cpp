@@ -34,6 +34,14 @@ juce::PathStrokeType roundStroke (float thickness)
     return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
+// Text and toggle buttons write their captions alike: bold while on, faded while disabled.
+void drawButtonCaption (juce::Graphics& g, juce::Button& button, juce::Colour colour)
+{
+    g.setFont (button.getToggleState() ? KestrelonLookAndFeel::getBoldFont (13.0f) : KestrelonLookAndFeel::getMainFont (13.0f));
+    g.setColour (colour.withAlpha ((juce::uint8) (button.isEnabled() ? 0xFF : 0x59)));
+    g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, true);
+}
+
 } // namespace
 
 //==============================================================================
@@ -221,14 +229,10 @@ void KestrelonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button
 void KestrelonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto toggled = button.getToggleState();
-    auto colour = toggled ? buttonAccent (button)
-                          : (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown ? Constants::kBrightText
-                                                                                     : Constants::kDimText);
-
-    g.setFont (toggled ? getBoldFont (13.0f) : getMainFont (13.0f));
-    g.setColour (colour.withAlpha ((juce::uint8) (button.isEnabled() ? 0xFF : 0x59)));
-    g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, true);
+    const auto colour = button.getToggleState() ? buttonAccent (button)
+                      : (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown ? Constants::kBrightText
+                                                                                 : Constants::kDimText);
+    drawButtonCaption (g, button, colour);
 }
 
 void KestrelonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
@@ -236,13 +240,9 @@ void KestrelonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
 {
     drawButtonBackground (g, button, Constants::kPanel, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
-    const auto toggled = button.getToggleState();
-    auto colour = toggled ? Constants::kAccent
-                          : (shouldDrawButtonAsHighlighted ? Constants::kBrightText : Constants::kDimText);
-
-    g.setFont (toggled ? getBoldFont (13.0f) : getMainFont (13.0f));
-    g.setColour (colour.withAlpha ((juce::uint8) (button.isEnabled() ? 0xFF : 0x59)));
-    g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, true);
+    const auto colour = button.getToggleState() ? Constants::kAccent
+                      : (shouldDrawButtonAsHighlighted ? Constants::kBrightText : Constants::kDimText);
+    drawButtonCaption (g, button, colour);
 }
 
 //==============================================================================

@@ -63,7 +63,6 @@ const juce::String KestrelonProcessor::getName() const { return "Kestrelon"; }
 
 void KestrelonProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    saturationEngine.prepareGainSmoothers (sampleRate);
     saturationEngine.prepare (sampleRate, samplesPerBlock);
     spectrumAnalyzer.prepare (sampleRate, samplesPerBlock);
 

@@ -104,14 +104,11 @@ void DcBlocker::reset() noexcept
 }
 
 //==============================================================================
-void SaturationEngine::prepareGainSmoothers (double sampleRate) noexcept
+void SaturationEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     inputGainSmoother.prepare (sampleRate);
     outputGainSmoother.prepare (sampleRate);
-}
 
-void SaturationEngine::prepare (double sampleRate, int maximumBlockSize)
-{
     const auto rampSeconds = 0.01;
     maximumBlockSize = juce::jmax (0, maximumBlockSize);
 

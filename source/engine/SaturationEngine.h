@@ -213,11 +213,11 @@ struct DcBlocker
 class SaturationEngine
 {
 public:
-    static constexpr int numBands = 4;
+    static constexpr int numBands = Parameters::numBands;
 
     SaturationEngine() = default;
 
-    void prepareGainSmoothers (double sampleRate) noexcept;
+    /** Sizes everything for the rate and block size and resets; the gains keep their current values. */
     void prepare (double sampleRate, int maximumBlockSize);
     void reset();
 

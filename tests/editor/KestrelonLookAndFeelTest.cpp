@@ -311,7 +311,7 @@ TEST_F (LookAndFeelTest, ComboBoxTextSitsBesideTheChevronInSixteenPixelInterAtAn
 }
 
 //==============================================================================
-TEST_F (LookAndFeelTest, PopupItemIdealSizes)
+TEST_F (LookAndFeelTest, PopupItemsAreAtLeast204WideForTheBoldTextAnd30HighOr10ForSeparators)
 {
     struct Case
     {

@@ -92,7 +92,7 @@ TEST_F (LayoutFixture, RangesMatchTheLayoutTable)
     }
 }
 
-TEST_F (LayoutFixture, DefaultTexts)
+TEST_F (LayoutFixture, DefaultValuesReadAsTheirValueTexts)
 {
     const std::pair<const char*, const char*> cases[] {
         { "inputGain", "0.0 dB" }, { "outputGain", "0.0 dB" }, { "band3_output", "0.0 dB" }, { "mix", "100%" },
@@ -108,7 +108,7 @@ TEST_F (LayoutFixture, DefaultTexts)
     }
 }
 
-TEST (ValueText, ByKind)
+TEST (ValueText, DecibelPercentHertzAndKilohertzTexts)
 {
     using Text = juce::String (*) (float);
 
@@ -175,7 +175,7 @@ TEST_F (LayoutFixture, EveryFloatTextParsesBackToItsValue)
     }
 }
 
-TEST_F (LayoutFixture, BandTypeChoices)
+TEST_F (LayoutFixture, BandTypeOffersTheSixCurvesFromTapeAndReadsAsTheirIndex)
 {
     auto* type = dynamic_cast<juce::AudioParameterChoice*> (&parameter ("band1_type"));
     ASSERT_NE (type, nullptr);

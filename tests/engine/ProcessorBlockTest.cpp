@@ -468,3 +468,27 @@ TEST (ProcessorSpectrum, FramesPairTheUnprocessedInputWithTheFinalOutput)
         }
     }
 }
+
+//==============================================================================
+TEST (ProcessorChannels, EachStereoChannelComesOutAsAMonoRunOfItWould)
+{
+    // The two-channel path runs both channels side by side; it must do the one-channel arithmetic, lane by lane.
+    const auto input = noiseBuffer (2, 4096, 0.7f);
+
+    ProcessorFixture stereo;
+    driveEveryBandHard (stereo);
+    auto both = input;
+    stereo.process (both, 300);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        ProcessorFixture mono (48000.0, 512, 1);
+        driveEveryBandHard (mono);
+        juce::AudioBuffer<float> alone (1, input.getNumSamples());
+        alone.copyFrom (0, 0, input, channel, 0, input.getNumSamples());
+        mono.process (alone, 300);
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (both.getSample (channel, i), alone.getSample (0, i)) << "channel " << channel << ", sample " << i;
+    }
+}

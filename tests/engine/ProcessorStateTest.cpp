@@ -90,7 +90,7 @@ TEST (ProcessorContract, PublishedValuesStartSilent)
         EXPECT_EQ (processor.getBandLevel (band), 0.0f) << band;
 }
 
-TEST (ProcessorContract, BusRule)
+TEST (ProcessorContract, AcceptsOnlyMatchingMonoOrStereoBuses)
 {
     using Set = juce::AudioChannelSet;
 

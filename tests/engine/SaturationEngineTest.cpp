@@ -20,7 +20,6 @@ struct EngineRig
     explicit EngineRig (double rate = 48000.0, int blockSize = 512)
         : sampleRate (rate)
     {
-        engine.prepareGainSmoothers (sampleRate);
         engine.prepare (sampleRate, blockSize);
     }
 

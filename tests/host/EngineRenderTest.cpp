@@ -1,27 +1,17 @@
 #include "HostRunner.h"
 
-#include <support/SignalAnalysis.h>
-
 using namespace KestrelonTest;
 
 namespace
 {
 constexpr double renderRate = 48000.0;
 
-/** Writes the input, renders it through the bundle with the options, and reads the result back. */
 juce::AudioBuffer<float> render (const juce::String& name, const juce::AudioBuffer<float>& input, const juce::StringArray& options)
 {
-    const auto dir = scratchDirectory();
-    const auto inFile = dir.getChildFile (name + "-in.wav");
-    const auto outFile = dir.getChildFile (name + "-out.wav");
-    writeWav (inFile, input, renderRate);
-
-    juce::StringArray arguments { "render", bundlePath().getFullPathName(), inFile.getFullPathName(), outFile.getFullPathName() };
-    arguments.addArray (options);
-    const auto run = runHost (arguments);
+    const auto run = renderThroughBundle (name, input, renderRate, options);
     EXPECT_EQ (run.exitCode, 0) << run.output;
 
-    return readWav (outFile);
+    return readWav (renderOutput (name));
 }
 
 // Amplitude of the third harmonic relative to the fundamental, in dB, over the second half of channel 0.

@@ -47,7 +47,7 @@ TEST (HostContract, IdentityAndClassIDs)
     EXPECT_TRUE (classIDs.contains ("ABCDEF011234ABCD4B7276714B72766C")) << classIDs.joinIntoString (" ");
 }
 
-TEST (HostContract, BusLayouts)
+TEST (HostContract, HostSeesOnlyMatchingMonoOrStereoLayoutsAccepted)
 {
     const auto& layouts = pluginInfo()["layouts"];
     EXPECT_TRUE ((bool) layouts["mono/mono"]);
@@ -173,7 +173,7 @@ TEST (HostContract, BadInputGetsAClearMessageAndAFailingExit)
 {
     const auto dir = scratchDirectory();
     const auto input = dir.getChildFile ("bad-in.wav");
-    writeWav (input, sine (1, 512, 44100.0, 1000.0, 0.5f), 44100.0);
+    writeWav (input, sineBuffer (1, 512, 1000.0, 44100.0, 0.5f), 44100.0);
     const auto notWav = dir.getChildFile ("not.wav");
     notWav.replaceWithText ("plain text");
     const auto output = dir.getChildFile ("bad-out.wav").getFullPathName();

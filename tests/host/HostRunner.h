@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <support/SignalAnalysis.h>
 
 #include <gtest/gtest.h>
 
@@ -72,28 +73,29 @@ inline juce::AudioBuffer<float> readWav (const juce::File& file)
     return audio;
 }
 
-inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double sampleRate, double frequency, float amplitude)
+inline juce::File renderOutput (const juce::String& name)
 {
-    juce::AudioBuffer<float> audio (numChannels, numSamples);
-
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            audio.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
-
-    return audio;
+    return scratchDirectory().getChildFile (name + "-out.wav");
 }
 
-/** Renders a short sine file named after the test through the bundle, with the given options after the paths. */
-inline HostRun renderSine (const juce::String& name, const juce::StringArray& options, double sampleRate = 44100.0)
+/** Writes the input as a file named after the test and renders it through the bundle into renderOutput (name),
+    with the given options after the paths. */
+inline HostRun renderThroughBundle (const juce::String& name, const juce::AudioBuffer<float>& input, double sampleRate,
+                                    const juce::StringArray& options)
 {
-    const auto dir = scratchDirectory();
-    const auto input = dir.getChildFile (name + "-in.wav");
-    writeWav (input, sine (2, 4800, sampleRate, 440.0, 0.25f), sampleRate);
+    const auto inputFile = scratchDirectory().getChildFile (name + "-in.wav");
+    writeWav (inputFile, input, sampleRate);
 
-    juce::StringArray arguments { "render", bundlePath().getFullPathName(), input.getFullPathName(),
-                                  dir.getChildFile (name + "-out.wav").getFullPathName() };
+    juce::StringArray arguments { "render", bundlePath().getFullPathName(), inputFile.getFullPathName(),
+                                  renderOutput (name).getFullPathName() };
     arguments.addArray (options);
     return runHost (arguments);
+}
+
+/** Renders a short sine through the bundle, with the given options after the paths. */
+inline HostRun renderSine (const juce::String& name, const juce::StringArray& options, double sampleRate = 44100.0)
+{
+    return renderThroughBundle (name, sineBuffer (2, 4800, 440.0, sampleRate, 0.25f), sampleRate, options);
 }
 
 /** The parameter state inside a saved component state, or nullptr. */

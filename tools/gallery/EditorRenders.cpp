@@ -1,9 +1,12 @@
 #include "EditorRenders.h"
 
+#include "editor/BandControlsComponent.h"
+#include "editor/FrequencyDisplayComponent.h"
 #include "editor/LevelMeterComponent.h"
 #include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 #include "editor/BodySectionComponent.h"
+#include "support/BandStripProbe.h"
 #include "support/PngWriter.h"
 #include "update/UpdateChecker.h"
 
@@ -50,8 +53,22 @@ struct EditorOnProcessor
             editor->timerCallback();
 
             for (auto* child : editor->getChildren())
+            {
                 if (auto* meter = dynamic_cast<LevelMeterComponent*> (child))
                     meter->timerCallback();
+
+                if (auto* display = dynamic_cast<FrequencyDisplayComponent*> (child))
+                    display->advanceAnimation (0.033f); // the editor's tick length, not the wall clock's
+
+                if (auto* bands = dynamic_cast<BandControlsComponent*> (child))
+                {
+                    for (auto* strip : bands->getChildren())
+                    {
+                        dynamic_cast<BandStripComponent&> (*strip).timerCallback();
+                        KestrelonTest::BandStripParts (*strip).meter->timerCallback();
+                    }
+                }
+            }
         }
     }
 

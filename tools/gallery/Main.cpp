@@ -2,17 +2,23 @@
 // kestrelon-gallery [output folder]
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
+#include "BandControlsRenders.h"
 #include "EditorRenders.h"
+#include "FrequencyDisplayRenders.h"
 #include "PanelRenders.h"
+#include "PresetBarRenders.h"
 #include "support/HeadlessPeer.h"
 #include "support/PngWriter.h"
 
 #include <BinaryData.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -521,6 +527,14 @@ void renderIcons (Gallery& gallery)
 
 int main (int argc, char** argv)
 {
+    // The editor and the preset bar use the presets folder in the documents folder: a scratch home
+    // keeps the renders out of the real one and lets them show known user presets.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("kestrelon-gallery-home-" + juce::String ((int) getpid()));
+    home.deleteRecursively();
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI framework;
 
     const juce::File folder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
@@ -546,8 +560,12 @@ int main (int argc, char** argv)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
+    renderBandControls (folder);
+    renderPresetBar (folder);
     renderEditor (folder); // the editor installs its own theme
+    renderFrequencyDisplay (folder);
     renderPanels (folder);
 
+    home.deleteRecursively();
     return 0;
 }

@@ -242,9 +242,13 @@ namespace
 
         plugin.releaseResources();
 
-        if (stateOut != juce::File() && ! stateOut.replaceWithData (hosted->getComponentState().getData(),
-                                                                     hosted->getComponentState().getSize()))
-            throw UsageError { "cannot write " + stateOut.getFullPathName() };
+        if (stateOut != juce::File())
+        {
+            const auto state = hosted->getComponentState();
+
+            if (! stateOut.replaceWithData (state.getData(), state.getSize()))
+                throw UsageError { "cannot write " + stateOut.getFullPathName() };
+        }
 
         outFile.deleteFile();
         std::unique_ptr<juce::OutputStream> stream (outFile.createOutputStream());

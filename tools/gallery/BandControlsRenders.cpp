@@ -1,0 +1,91 @@
+#include "BandControlsRenders.h"
+
+#include "editor/BandControlsComponent.h"
+#include "editor/Constants.h"
+#include "editor/KestrelonLookAndFeel.h"
+#include "engine/PluginProcessor.h"
+#include "support/BandStripProbe.h"
+#include "support/HeadlessPeer.h"
+#include "support/PngWriter.h"
+
+#include <iostream>
+
+namespace
+{
+
+using namespace Kestrelon;
+
+/** The panel on the window's background, with the editor's margin around it. */
+class Backdrop : public juce::Component
+{
+public:
+    explicit Backdrop (juce::Component& panel)
+    {
+        setSize (1080, 244);
+        addAndMakeVisible (panel);
+        panel.setBounds (20, 20, 1040, 204);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (Constants::kBackground); }
+};
+
+void write (const juce::Image& image, const juce::File& file)
+{
+    if (KestrelonTest::writePng (image, file))
+        std::cout << file.getFullPathName() << std::endl;
+    else
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+}
+
+} // namespace
+
+void renderBandControls (const juce::File& folder)
+{
+    KestrelonLookAndFeel lnf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+
+    {
+        KestrelonProcessor processor;
+        const auto set = [&processor] (const juce::String& id, float plain)
+        {
+            auto* parameter = processor.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        };
+
+        set ("band0_drive", 0.35f);
+        set ("band1_drive", 0.72f);
+        set ("band1_type", 1.0f);
+        set ("band1_feedback", 0.25f);
+        set ("band1_solo", 1.0f);
+        set ("band2_type", 5.0f);
+        set ("band2_output", -4.5f);
+        set ("band3_drive", 1.0f);
+        set ("band3_type", 3.0f);
+        set ("band3_mute", 1.0f);
+
+        const float activity[] { 0.8f, 0.45f, 0.12f, 0.0f };
+        BandControlsComponent panel (processor.apvts, [&activity] (int band) { return activity[band]; });
+        Backdrop backdrop (panel);
+
+        KestrelonTest::HeadlessWindow window (backdrop.getWidth(), backdrop.getHeight());
+        window.addAndMakeVisible (backdrop);
+
+        for (auto* child : panel.getChildren())
+        {
+            auto& strip = dynamic_cast<BandStripComponent&> (*child);
+            strip.timerCallback();
+            KestrelonTest::BandStripParts (strip).meter->timerCallback();
+        }
+
+        // The high-mid band's output knob under the mouse: its value label is highlighted.
+        window.hover (*KestrelonTest::BandStripParts (*panel.getChildComponent (2)).outputKnob);
+
+        write (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), folder.getChildFile ("band-controls.png"));
+        write (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 2.0f), folder.getChildFile ("band-controls@2x.png"));
+
+        window.unhover();
+        window.removeChildComponent (&backdrop);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
