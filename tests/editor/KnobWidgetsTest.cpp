@@ -396,6 +396,22 @@ TEST_F (BoundKnobTest, TypedValuesAreSetAsOneGestureAndShownInTheParametersForma
     }
 }
 
+TEST_F (BoundKnobTest, MovingTheFocusAwayCommitsTheTypedValue)
+{
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (elsewhere);
+    elsewhere.setBounds (100, 50, 20, 20);
+
+    openEditor().setText ("-7", true);
+    elsewhere.grabKeyboardFocus();
+    KestrelonTest::pumpMessagesUntil ([this] { return ! valueLabel.isBeingEdited(); });
+
+    EXPECT_FALSE (valueLabel.isBeingEdited());
+    EXPECT_EQ (plainValue(), -7.0f);
+    EXPECT_EQ (valueLabel.getText(), "-7.0 dB");
+}
+
 TEST_F (BoundKnobTest, TypedValuesBeginANewUndoStep)
 {
     typeAndPress ("4", juce::KeyPress::returnKey);

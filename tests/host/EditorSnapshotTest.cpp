@@ -98,8 +98,8 @@ TEST (EditorSnapshot, TheHostedEditorShowsItsWindowAtItsSize)
     const Probe probes[] {
         { 5, 5, 0xFF11161C, "window background" },
         { 1074, 618, 0xFF11161C, "footer, right of everything" },
-        { 276, 536, 0xFF171E26, "body panel" },
-        { 800, 536, 0xFF171E26, "global panel" },
+        { 276, 490, 0xFF171E26, "body panel, in its title row right of the title" },
+        { 800, 490, 0xFF171E26, "global panel, in its title row right of the title" },
     };
 
     for (const auto& p : probes)

@@ -5,6 +5,7 @@
 #include "BandControlsRenders.h"
 #include "EditorRenders.h"
 #include "FrequencyDisplayRenders.h"
+#include "PanelRenders.h"
 #include "PresetBarRenders.h"
 #include "support/HeadlessPeer.h"
 #include "support/PngWriter.h"
@@ -563,6 +564,7 @@ int main (int argc, char** argv)
     renderPresetBar (folder);
     renderEditor (folder); // the editor installs its own theme
     renderFrequencyDisplay (folder);
+    renderPanels (folder);
 
     home.deleteRecursively();
     return 0;
