@@ -213,6 +213,11 @@ FrequencyDisplayComponent::FrequencyDisplayComponent (juce::AudioProcessorValueT
 FrequencyDisplayComponent::~FrequencyDisplayComponent()
 {
     stopTimer();
+
+    // An editor closed mid-drag gets no mouseUp; the host must not be left inside the gesture.
+    if (draggedCrossover >= 0)
+        if (auto* parameter = getCrossoverParameter (draggedCrossover))
+            parameter->endChangeGesture();
 }
 
 void FrequencyDisplayComponent::timerCallback()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using Kestrelon::FrequencyDisplayComponent;
@@ -872,6 +873,19 @@ TEST_F (DisplayTest, ADragIsOneChangeGestureAroundItsValueChanges)
     display.mouseUp (mouseAt (display, Display::frequencyToX (7000.0f, editorPlot)));
 
     EXPECT_EQ (host.events, juce::StringArray ({ "begin crossover3", "change crossover3", "change crossover3", "end crossover3" }));
+}
+
+TEST_F (DisplayTest, ClosingTheDisplayMidDragEndsTheHostsGesture)
+{
+    HostRecorder host (processor);
+    auto closing = std::make_unique<Display> (processor.apvts, nullptr);
+    closing->setBounds (display.getBounds());
+
+    closing->mouseDown (mouseAt (*closing, handleX (1)));
+    closing->mouseDrag (mouseAt (*closing, Display::frequencyToX (1500.0f, editorPlot)));
+    closing.reset();
+
+    EXPECT_EQ (host.events, juce::StringArray ({ "begin crossover2", "change crossover2", "end crossover2" }));
 }
 
 TEST_F (DisplayTest, APressAwayFromTheHandlesTellsTheHostNothing)
