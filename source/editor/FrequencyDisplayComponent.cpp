@@ -36,11 +36,6 @@ namespace
     };
 
     constexpr CrossoverLimits crossoverLimits[] { { 20.0f, 2000.0f }, { 200.0f, 8000.0f }, { 1000.0f, 20000.0f } };
-
-    juce::String bandParameterID (int band, const char* suffix)
-    {
-        return "band" + juce::String (band) + suffix;
-    }
 } // namespace
 
 //==============================================================================
@@ -246,8 +241,8 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
 
     for (int b = 0; b < 4; ++b)
     {
-        const auto muted = readRaw (bandParameterID (b, "_mute")) > 0.5f;
-        const auto soloed = readRaw (bandParameterID (b, "_solo")) > 0.5f;
+        const auto muted = readRaw (ParameterIDs::band (b, "_mute")) > 0.5f;
+        const auto soloed = readRaw (ParameterIDs::band (b, "_solo")) > 0.5f;
 
         if (muted != bandMuted[(size_t) b] || soloed != bandSoloed[(size_t) b])
             stateChanged = true;
