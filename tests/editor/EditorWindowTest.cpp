@@ -11,6 +11,7 @@
 #include <update/UpdateChecker.h>
 
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 using namespace Kestrelon;
 using KestrelonTest::RepaintRecorder;
+using KestrelonTest::mouseAt;
 
 namespace juce
 {
@@ -151,28 +153,6 @@ Child* findChild (juce::Component& parent)
 
     EXPECT_NE (found, nullptr);
     return found;
-}
-
-juce::MouseEvent mouseAt (juce::Component& component, int x, int y)
-{
-    const juce::Point<float> position ((float) x, (float) y);
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
 }
 
 juce::Image paintEditor (KestrelonEditor& editor)
@@ -400,7 +380,7 @@ TEST_F (EditorTest, FooterShowsWhatTheStateCallsFor)
         OpenEditor open;
 
         if (c.clickInFooter)
-            open.editor->mouseDown (mouseAt (*open.editor, 300, 610));
+            open.editor->mouseDown (mouseAt (*open.editor, { 300, 610 }));
 
         open.tick (c.ticks);
 
@@ -490,7 +470,7 @@ TEST_F (EditorTest, HelpTextLeavingDuringTheBuildTextBringsBackTheBuildText)
     OpenEditor open;
     auto& editor = *open.editor;
 
-    editor.mouseDown (mouseAt (editor, 300, 612));
+    editor.mouseDown (mouseAt (editor, { 300, 612 }));
     findChild<GlobalControlsComponent> (editor)->onHelpText ("Input - Gain before processing");
     findChild<GlobalControlsComponent> (editor)->onHelpText ({});
 
@@ -504,7 +484,7 @@ TEST_F (EditorTest, AFooterClickShowsTheBuildTextForNinetyTicks)
     auto& editor = *open.editor;
     RepaintRecorder repaints (editor);
 
-    editor.mouseDown (mouseAt (editor, 700, 600));
+    editor.mouseDown (mouseAt (editor, { 700, 600 }));
     EXPECT_EQ (repaints.getAreas(), std::vector<juce::Rectangle<int>> { footer });
 
     open.tick (89);
@@ -521,9 +501,9 @@ TEST_F (EditorTest, ASecondClickRestartsTheNinetyTicks)
     OpenEditor open;
     auto& editor = *open.editor;
 
-    editor.mouseDown (mouseAt (editor, 10, 623));
+    editor.mouseDown (mouseAt (editor, { 10, 623 }));
     open.tick (60);
-    editor.mouseDown (mouseAt (editor, 10, 623));
+    editor.mouseDown (mouseAt (editor, { 10, 623 }));
     open.tick (89);
     EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String());
 
@@ -547,7 +527,7 @@ TEST_F (EditorTest, OnlyAClickInTheFooterStripShowsTheBuildText)
         auto& editor = *open.editor;
         RepaintRecorder repaints (editor);
 
-        editor.mouseDown (mouseAt (editor, 540, c.y));
+        editor.mouseDown (mouseAt (editor, { 540, c.y }));
 
         const auto expected = c.showsBuild ? buildText : versionText;
         EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ expected })), juce::String()) << "y " << c.y;
@@ -564,7 +544,7 @@ TEST_F (EditorTest, TheUpdateNoticeIsALinkExactlyAsWideAsItsText)
     OpenEditor open;
     auto& editor = *open.editor;
 
-    editor.mouseMove (mouseAt (editor, 1030, 612));
+    editor.mouseMove (mouseAt (editor, { 1030, 612 }));
     EXPECT_TRUE (editor.getMouseCursor() == juce::MouseCursor::NormalCursor) << "no link before the notice is painted";
 
     paintEditor (editor);
@@ -584,7 +564,7 @@ TEST_F (EditorTest, TheUpdateNoticeIsALinkExactlyAsWideAsItsText)
 
     for (const auto& c : cases)
     {
-        editor.mouseMove (mouseAt (editor, c.x, c.y));
+        editor.mouseMove (mouseAt (editor, { c.x, c.y }));
         const auto expected = c.overLink ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
         EXPECT_TRUE (editor.getMouseCursor() == expected) << c.x << ", " << c.y;
     }
@@ -599,15 +579,15 @@ TEST_F (EditorTest, TheLinkIsOnlyALinkWhileTheStatusSaysSo)
 
     checker().status = static_cast<int> (UpdateStatus::upToDate);
 
-    editor.mouseMove (mouseAt (editor, 1030, 612));
+    editor.mouseMove (mouseAt (editor, { 1030, 612 }));
     EXPECT_TRUE (editor.getMouseCursor() == juce::MouseCursor::NormalCursor);
 
-    editor.mouseDown (mouseAt (editor, 1030, 612)); // where the notice was: an ordinary footer click
+    editor.mouseDown (mouseAt (editor, { 1030, 612 })); // where the notice was: an ordinary footer click
     EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String());
 
     // That paint drew no notice and so left no link, whatever the status says afterwards.
     checker().status = static_cast<int> (UpdateStatus::updateAvailable);
-    editor.mouseMove (mouseAt (editor, 1030, 612));
+    editor.mouseMove (mouseAt (editor, { 1030, 612 }));
     EXPECT_TRUE (editor.getMouseCursor() == juce::MouseCursor::NormalCursor);
 }
 
@@ -619,7 +599,7 @@ TEST_F (EditorTest, AClickBesideTheUpdateNoticeShowsTheBuildText)
     auto& editor = *open.editor;
     paintEditor (editor);
 
-    editor.mouseDown (mouseAt (editor, 1040 - textWidth (notice) - 1, 612));
+    editor.mouseDown (mouseAt (editor, { 1040 - textWidth (notice) - 1, 612 }));
     EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText, notice, Constants::kAccent })),
                juce::String());
 }

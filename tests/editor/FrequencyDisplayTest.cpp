@@ -2,6 +2,7 @@
 #include <engine/PluginProcessor.h>
 #include <engine/SpectrumAnalyzer.h>
 
+#include "support/MouseEvents.h"
 #include "support/ProcessorFixture.h"
 #include "support/RepaintRecorder.h"
 #include "support/SignalAnalysis.h"
@@ -29,15 +30,12 @@ using Crossovers = std::array<float, Display::numCrossovers>;
 const juce::Rectangle<float> editorPlot { 20.0f, 42.0f, 1000.0f, 114.0f };
 const Crossovers defaultCrossovers { 200.0f, 1000.0f, 5000.0f };
 
-juce::MouseEvent mouseAt (juce::Component& component, float x, float y = 100.0f)
-{
-    const juce::Point<float> position (x, y);
-    const auto now = juce::Time::getCurrentTime();
+using KestrelonTest::mouseAt;
 
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false };
+// The display reads only the mouse's x.
+juce::MouseEvent mouseAt (juce::Component& component, float x)
+{
+    return KestrelonTest::mouseAt (component, x, 100.0f);
 }
 
 using SampleFunction = std::function<float (int channel, int index)>;

@@ -5,6 +5,7 @@
 #include "presets/PresetBrowserComponent.h"
 #include "presets/PresetManager.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,6 @@ inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'
 
 namespace KestrelonTest
 {
-
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position.toFloat(),
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position.toFloat(),
-             now,
-             1,
-             false };
-}
 
 /** A processor with its parameter state and undo manager, and a preset bar on them as the editor
     builds it. The presets folder starts empty; the bar's dialogs and web links are answered here. */

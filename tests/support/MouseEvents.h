@@ -29,6 +29,18 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
              wasDragged };
 }
 
+/** An event with no button held whose press position is where it happens: a move, a hover or a plain click. */
+inline juce::MouseEvent mouseAt (juce::Component& component, float x, float y)
+{
+    const juce::Point<float> position (x, y);
+    return mouseEventAt (component, position, {}, position);
+}
+
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
+{
+    return mouseAt (component, (float) position.x, (float) position.y);
+}
+
 /** Presses, drags and releases the left button on a component by calling its handlers, as one
     gesture; drags are vertical, by pixel offsets from the press (negative is up). */
 class VerticalDrag

@@ -4,6 +4,7 @@
 #include "editor/FrequencyDisplayComponent.h"
 #include "editor/KestrelonLookAndFeel.h"
 #include "engine/PluginProcessor.h"
+#include "support/MouseEvents.h"
 #include "support/PngWriter.h"
 
 #include <iostream>
@@ -13,6 +14,7 @@ namespace
 {
 
 using namespace Kestrelon;
+using KestrelonTest::mouseAt;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -43,16 +45,6 @@ private:
     float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0;
     long long sampleIndex = 0;
 };
-
-juce::MouseEvent mouseAt (juce::Component& component, float x, float y)
-{
-    const juce::Point<float> position (x, y);
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-             &component, &component, now, position, now, 1, false };
-}
 
 struct State
 {
