@@ -7,6 +7,7 @@
 #include "support/HeadlessPeer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ struct StripOnProcessor
 
     void setPlain (const char* suffix, float value)
     {
-        auto& p = parameter (suffix);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        KestrelonTest::setPlainValue (processor.apvts, parameterID (band, suffix), value);
     }
 
     float plain (const char* suffix) { return processor.apvts.getRawParameterValue (parameterID (band, suffix))->load(); }
@@ -201,8 +201,7 @@ TEST (BandStripTest, eachControlSetsItsOwnBandsParameterOnly)
 TEST (BandStripTest, typeBoxListsTheSixTypesAndStartsOnTheBandsType)
 {
     KestrelonProcessor processor;
-    auto& type = *processor.apvts.getParameter ("band2_type");
-    type.setValueNotifyingHost (type.convertTo0to1 (4.0f));
+    KestrelonTest::setPlainValue (processor.apvts, "band2_type", 4.0f);
 
     BandStripComponent strip (processor.apvts, 2, {});
     const BandStripParts parts (strip);

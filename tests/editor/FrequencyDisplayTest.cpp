@@ -3,6 +3,7 @@
 #include <engine/SpectrumAnalyzer.h>
 
 #include "support/MouseEvents.h"
+#include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/RepaintRecorder.h"
 #include "support/SignalAnalysis.h"
@@ -78,9 +79,7 @@ protected:
 
     void setPlain (const juce::String& id, float value)
     {
-        auto* parameter = processor.apvts.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        KestrelonTest::setPlainValue (processor.apvts, id, value);
     }
 
     float plain (const juce::String& id)
@@ -529,8 +528,7 @@ TEST_F (DisplayTest, APolledChangeRepaintsOnTheNextTickEvenWhileTheCurvesAreStil
         fresh.advanceAnimation (0.016f);
         EXPECT_EQ (repaints.count(), 0u) << c.id;
 
-        auto* parameter = owner.apvts.getParameter (c.id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.value));
+        KestrelonTest::setPlainValue (owner.apvts, c.id, c.value);
 
         fresh.advanceAnimation (0.016f);
         EXPECT_EQ (repaints.count(), 1u) << c.id;

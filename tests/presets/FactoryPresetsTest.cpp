@@ -1,5 +1,6 @@
 #include <engine/PluginProcessor.h>
 #include <presets/FactoryPresets.h>
+#include <support/ParameterValues.h>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ struct ApplyPreset : ::testing::Test
 
     void set (const juce::String& id, float plainValue)
     {
-        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (plainValue));
+        KestrelonTest::setPlainValue (apvts, id, plainValue);
     }
 
     /** Every parameter to one end of its range, as an edit would leave it. */

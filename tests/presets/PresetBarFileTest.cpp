@@ -30,8 +30,7 @@ protected:
     juce::File presetFileWithMix (const juce::File& file, float mix, const juce::String& currentPresetName = {})
     {
         Kestrelon::KestrelonProcessor other;
-        auto* parameter = other.apvts.getParameter ("mix");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (mix));
+        KestrelonTest::setPlainValue (other.apvts, "mix", mix);
 
         if (currentPresetName.isNotEmpty())
             other.apvts.state.setProperty ("currentPreset", currentPresetName, nullptr);

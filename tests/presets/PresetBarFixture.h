@@ -6,6 +6,7 @@
 #include "presets/PresetManager.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include <presets/FactoryPresets.h>
 #include <presets/PresetManager.h>
 #include <support/MessagePump.h>
+#include <support/ParameterValues.h>
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,7 @@ struct PresetFiles : ::testing::Test
 
     void set (const juce::String& id, float plainValue)
     {
-        auto* parameter = apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        KestrelonTest::setPlainValue (apvts, id, plainValue);
     }
 
     juce::File write (const juce::String& name, const juce::String& text)

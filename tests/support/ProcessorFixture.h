@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/PluginProcessor.h>
+#include <support/ParameterValues.h>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ public:
     /** Sets a parameter as a host would, from its plain value. */
     void set (const juce::String& parameterID, float plainValue)
     {
-        auto* parameter = processor.apvts.getParameter (parameterID);
-        ASSERT_NE (parameter, nullptr) << parameterID;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        setPlainValue (processor.apvts, parameterID, plainValue);
     }
 
     /** Processes the buffer in place, in blocks of the given size (the prepared size by default). */

@@ -6,6 +6,7 @@
 #include "engine/PluginProcessor.h"
 #include "support/BandStripProbe.h"
 #include "support/HeadlessPeer.h"
+#include "support/ParameterValues.h"
 #include "support/PngWriter.h"
 
 #include <iostream>
@@ -46,11 +47,7 @@ void renderBandControls (const juce::File& folder)
 
     {
         KestrelonProcessor processor;
-        const auto set = [&processor] (const juce::String& id, float plain)
-        {
-            auto* parameter = processor.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        };
+        const auto set = [&processor] (const juce::String& id, float plain) { KestrelonTest::setPlainValue (processor.apvts, id, plain); };
 
         set ("band0_drive", 0.35f);
         set ("band1_drive", 0.72f);

@@ -5,6 +5,7 @@
 #include "editor/KestrelonLookAndFeel.h"
 #include "engine/PluginProcessor.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterValues.h"
 #include "support/PngWriter.h"
 
 #include <iostream>
@@ -53,12 +54,6 @@ struct State
     std::function<void (FrequencyDisplayComponent&)> mouse;
 };
 
-void setPlain (KestrelonProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 juce::Image renderState (const State& state)
 {
     KestrelonProcessor processor;
@@ -66,7 +61,7 @@ juce::Image renderState (const State& state)
 
     // Enough drive to add harmonics, so the output differs from the input.
     for (int b = 0; b < 4; ++b)
-        setPlain (processor, "band" + juce::String (b) + "_drive", 0.55f);
+        KestrelonTest::setPlainValue (processor.apvts, "band" + juce::String (b) + "_drive", 0.55f);
 
     state.setUp (processor);
 
@@ -115,9 +110,9 @@ void renderFrequencyDisplay (const juce::File& folder)
 
     const State states[] {
         { "live spectrum", [] (KestrelonProcessor&) {}, {} },
-        { "crossover 2 hovered, band 2 soloed", [] (KestrelonProcessor& p) { setPlain (p, "band1_solo", 1.0f); },
+        { "crossover 2 hovered, band 2 soloed", [] (KestrelonProcessor& p) { KestrelonTest::setPlainValue (p.apvts, "band1_solo", 1.0f); },
           [&] (FrequencyDisplayComponent& d) { d.mouseMove (mouseAt (d, xOf (d, 1) + 3.0f, 120.0f)); } },
-        { "crossover 1 dragged to 120 Hz, band 4 muted", [] (KestrelonProcessor& p) { setPlain (p, "band3_mute", 1.0f); },
+        { "crossover 1 dragged to 120 Hz, band 4 muted", [] (KestrelonProcessor& p) { KestrelonTest::setPlainValue (p.apvts, "band3_mute", 1.0f); },
           [&] (FrequencyDisplayComponent& d)
           {
               d.mouseDown (mouseAt (d, xOf (d, 0), 100.0f));
@@ -125,10 +120,10 @@ void renderFrequencyDisplay (const juce::File& folder)
           } },
         { "crowded crossovers, band 3 soloed", [] (KestrelonProcessor& p)
           {
-              setPlain (p, "crossover3", 1000.0f);
-              setPlain (p, "crossover2", 800.0f);
-              setPlain (p, "crossover1", 640.0f);
-              setPlain (p, "band2_solo", 1.0f);
+              KestrelonTest::setPlainValue (p.apvts, "crossover3", 1000.0f);
+              KestrelonTest::setPlainValue (p.apvts, "crossover2", 800.0f);
+              KestrelonTest::setPlainValue (p.apvts, "crossover1", 640.0f);
+              KestrelonTest::setPlainValue (p.apvts, "band2_solo", 1.0f);
           }, {} },
     };
 

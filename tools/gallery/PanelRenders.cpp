@@ -8,6 +8,7 @@
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "support/HeadlessPeer.h"
+#include "support/ParameterValues.h"
 #include "support/PngWriter.h"
 
 #include <algorithm>
@@ -58,12 +59,6 @@ std::vector<Child*> childrenOf (juce::Component& parent)
 
     std::stable_sort (found.begin(), found.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
     return found;
-}
-
-void setPlain (KestrelonProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 struct Shot
@@ -119,17 +114,17 @@ void renderPanels (const juce::File& folder)
 
     const auto changedTone = [] (KestrelonProcessor& p)
     {
-        setPlain (p, ParameterIDs::tilt, -0.4f);
-        setPlain (p, ParameterIDs::body, 0.83f);
-        setPlain (p, ParameterIDs::air, 0.12f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::tilt, -0.4f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::body, 0.83f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::air, 0.12f);
     };
 
     const auto changedGlobals = [] (KestrelonProcessor& p)
     {
-        setPlain (p, ParameterIDs::inputGain, -6.5f);
-        setPlain (p, ParameterIDs::mix, 0.35f);
-        setPlain (p, ParameterIDs::outputGain, 12.0f);
-        setPlain (p, ParameterIDs::bypass, 1.0f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::inputGain, -6.5f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::mix, 0.35f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::outputGain, 12.0f);
+        KestrelonTest::setPlainValue (p.apvts, ParameterIDs::bypass, 1.0f);
     };
 
     using BodyPrepare = std::function<void (BodySectionComponent&, KestrelonTest::HeadlessWindow&)>;
