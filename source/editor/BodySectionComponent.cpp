@@ -9,83 +9,56 @@ namespace Kestrelon
 
 BodySectionComponent::BodySectionComponent (juce::AudioProcessorValueTreeState& apvts)
 {
-    const char* names[] { "Tilt", "Body", "Air" };
-    auto cols = columns();
+    const auto cols = columns();
 
-    for (size_t i = 0; i < cols.size(); ++i)
-    {
-        auto& knob = cols[i].knob;
-        auto& nameLabel = cols[i].nameLabel;
-        auto& valueLabel = cols[i].valueLabel;
-
-        knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        addAndMakeVisible (knob);
-
-        nameLabel.setText (names[i], juce::dontSendNotification);
-        nameLabel.setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (nameLabel);
-
-        valueLabel.setJustificationType (juce::Justification::centredLeft);
-        valueLabel.setColour (juce::Label::textColourId, Constants::kAccent);
-        addAndMakeVisible (valueLabel);
-    }
+    for (const auto& c : cols)
+        KnobColumns::addToPanel (*this, c);
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     tiltAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::tilt, tiltSlider);
     bodyAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::body, bodySlider);
     airAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::air, airSlider);
 
-    for (auto& c : cols)
+    for (const auto& c : cols)
     {
         c.valueLabel.attachToSlider (c.knob);
         c.valueLabel.updateFromSlider();
     }
 
-    for (auto& c : cols)
+    for (const auto& c : cols)
         c.knob.addListener (this);
 
-    for (auto& c : cols)
+    for (const auto& c : cols)
         c.knob.addMouseListener (this, false);
 
-    for (auto& c : cols)
+    for (const auto& c : cols)
         KestrelonLookAndFeel::styleParameterLabels (c.nameLabel, c.valueLabel);
 }
 
 BodySectionComponent::~BodySectionComponent()
 {
-    for (auto& c : columns())
+    for (const auto& c : columns())
     {
         c.knob.removeListener (this);
         c.knob.removeMouseListener (this);
     }
 }
 
-std::array<BodySectionComponent::Column, 3> BodySectionComponent::columns()
+KnobColumns::Columns BodySectionComponent::columns()
 {
-    return { Column { tiltSlider, tiltLabel, tiltValueLabel, "Tilt - Shift tonal balance dark/bright" },
-             Column { bodySlider, bodyLabel, bodyValueLabel, "Body - Add or remove low-mid warmth" },
-             Column { airSlider, airLabel, airValueLabel, "Air - Add or remove high frequency shimmer" } };
+    return { KnobColumn { tiltSlider, tiltLabel, tiltValueLabel, "Tilt", "Tilt - Shift tonal balance dark/bright" },
+             KnobColumn { bodySlider, bodyLabel, bodyValueLabel, "Body", "Body - Add or remove low-mid warmth" },
+             KnobColumn { airSlider, airLabel, airValueLabel, "Air", "Air - Add or remove high frequency shimmer" } };
 }
 
 void BodySectionComponent::mouseEnter (const juce::MouseEvent& e)
 {
-    for (auto& c : columns())
-    {
-        if (e.eventComponent == &c.knob)
-        {
-            c.valueLabel.setColour (juce::Label::textColourId, Constants::kBrightText);
-
-            if (onHelpText)
-                onHelpText (juce::String (c.helpText) + kKnobHelpHint);
-        }
-    }
+    KnobColumns::showHover (columns(), e.eventComponent, onHelpText);
 }
 
 void BodySectionComponent::mouseExit (const juce::MouseEvent&)
 {
-    for (auto& c : columns())
-        c.valueLabel.setColour (juce::Label::textColourId, Constants::kAccent);
+    KnobColumns::clearHover (columns());
 
     if (onHelpText)
         onHelpText ({});
@@ -100,31 +73,12 @@ void BodySectionComponent::paint (juce::Graphics& g)
 
 void BodySectionComponent::resized()
 {
-    const auto colW = juce::jmax (0, getWidth() - 32) / 3;
-    const auto knobW = juce::jmin (colW, 64);
-    const auto knobH = juce::jmax (0, getHeight() - 40);
-    const auto gap = juce::jmin (colW - knobW, 4);
-    const auto centreY = 32 + knobH / 2;
-
-    auto cols = columns();
-
-    for (size_t i = 0; i < cols.size(); ++i)
-    {
-        const auto x = 16 + (int) i * colW;
-        const auto labelX = x + knobW + gap;
-        const auto labelW = colW - knobW - gap;
-
-        cols[i].knob.setBounds (x, 32, knobW, knobH);
-        cols[i].nameLabel.setBounds (labelX, centreY - 21, labelW, 20);
-        cols[i].valueLabel.setBounds (labelX, centreY + 1, labelW, 20);
-    }
+    KnobColumns::layOut (columns(), getWidth(), getHeight());
 }
 
 void BodySectionComponent::sliderValueChanged (juce::Slider* slider)
 {
-    for (auto& c : columns())
-        if (slider == &c.knob)
-            c.valueLabel.updateFromSlider();
+    KnobColumns::followKnob (columns(), slider);
 }
 
 } // namespace Kestrelon

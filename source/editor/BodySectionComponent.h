@@ -1,10 +1,9 @@
 #pragma once
 
-#include "BandStripComponent.h"
+#include "KnobColumn.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -29,16 +28,8 @@ public:
     std::function<void (const juce::String&)> onHelpText;
 
 private:
-    struct Column
-    {
-        ModifierAwareSlider& knob;
-        juce::Label& nameLabel;
-        EditableValueLabel& valueLabel;
-        const char* helpText;
-    };
-
     /** Tilt, body and air, left to right. */
-    std::array<Column, 3> columns();
+    KnobColumns::Columns columns();
 
     ModifierAwareSlider tiltSlider, bodySlider, airSlider;
     juce::Label tiltLabel, bodyLabel, airLabel;

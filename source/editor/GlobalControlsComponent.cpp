@@ -14,33 +14,13 @@ namespace
 
 GlobalControlsComponent::GlobalControlsComponent (juce::AudioProcessorValueTreeState& apvts)
 {
-    struct Setup
-    {
-        ModifierAwareSlider& knob;
-        juce::Label& nameLabel;
-        EditableValueLabel& valueLabel;
-        const char* name;
-    };
+    const auto cols = columns();
 
-    // Built in declaration order; shown as input, mix, output.
-    const Setup setups[] { { inputGainSlider, inputGainLabel, inputGainValueLabel, "Input" },
-                           { outputGainSlider, outputGainLabel, outputGainValueLabel, "Output" },
-                           { mixSlider, mixLabel, mixValueLabel, "Mix" } };
+    // Built in declaration order (input, output, mix); shown as input, mix, output.
+    const std::array<const KnobColumn*, 3> declared { &cols[0], &cols[2], &cols[1] };
 
-    for (const auto& s : setups)
-    {
-        s.knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        s.knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        addAndMakeVisible (s.knob);
-
-        s.nameLabel.setText (s.name, juce::dontSendNotification);
-        s.nameLabel.setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (s.nameLabel);
-
-        s.valueLabel.setJustificationType (juce::Justification::centredLeft);
-        s.valueLabel.setColour (juce::Label::textColourId, Constants::kAccent);
-        addAndMakeVisible (s.valueLabel);
-    }
+    for (const auto* c : declared)
+        KnobColumns::addToPanel (*this, *c);
 
     bypassButton.setButtonText ("Bypass");
     bypassButton.setClickingTogglesState (true);
@@ -51,56 +31,47 @@ GlobalControlsComponent::GlobalControlsComponent (juce::AudioProcessorValueTreeS
     outputGainAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::outputGain, outputGainSlider);
     mixAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::mix, mixSlider);
 
-    for (const auto& s : setups)
-        s.valueLabel.attachToSlider (s.knob);
+    for (const auto* c : declared)
+        c->valueLabel.attachToSlider (c->knob);
 
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, ParameterIDs::bypass, bypassButton);
 
-    for (const auto& s : setups)
-        s.valueLabel.updateFromSlider();
+    for (const auto* c : declared)
+        c->valueLabel.updateFromSlider();
 
-    for (const auto& s : setups)
-        s.knob.addListener (this);
+    for (const auto* c : declared)
+        c->knob.addListener (this);
 
-    for (const auto& s : setups)
-        s.knob.addMouseListener (this, false);
+    for (const auto* c : declared)
+        c->knob.addMouseListener (this, false);
 
     bypassButton.addMouseListener (this, false);
 
-    for (auto& c : columns())
+    for (const auto& c : cols)
         KestrelonLookAndFeel::styleParameterLabels (c.nameLabel, c.valueLabel);
 }
 
 GlobalControlsComponent::~GlobalControlsComponent()
 {
-    for (auto& c : columns())
+    for (const auto& c : columns())
         c.knob.removeListener (this);
 
-    for (auto& c : columns())
+    for (const auto& c : columns())
         c.knob.removeMouseListener (this);
 
     bypassButton.removeMouseListener (this);
 }
 
-std::array<GlobalControlsComponent::Column, 3> GlobalControlsComponent::columns()
+KnobColumns::Columns GlobalControlsComponent::columns()
 {
-    return { Column { inputGainSlider, inputGainLabel, inputGainValueLabel, "Input Gain - Adjust input level before saturation" },
-             Column { mixSlider, mixLabel, mixValueLabel, "Mix - Blend between dry and saturated signal" },
-             Column { outputGainSlider, outputGainLabel, outputGainValueLabel, "Output Gain - Adjust output level after saturation" } };
+    return { KnobColumn { inputGainSlider, inputGainLabel, inputGainValueLabel, "Input", "Input Gain - Adjust input level before saturation" },
+             KnobColumn { mixSlider, mixLabel, mixValueLabel, "Mix", "Mix - Blend between dry and saturated signal" },
+             KnobColumn { outputGainSlider, outputGainLabel, outputGainValueLabel, "Output", "Output Gain - Adjust output level after saturation" } };
 }
 
 void GlobalControlsComponent::mouseEnter (const juce::MouseEvent& e)
 {
-    for (auto& c : columns())
-    {
-        if (e.eventComponent == &c.knob)
-        {
-            c.valueLabel.setColour (juce::Label::textColourId, Constants::kBrightText);
-
-            if (onHelpText)
-                onHelpText (juce::String (c.helpText) + kKnobHelpHint);
-        }
-    }
+    KnobColumns::showHover (columns(), e.eventComponent, onHelpText);
 
     if (e.eventComponent == &bypassButton && onHelpText)
         onHelpText (bypassHelpText);
@@ -108,8 +79,7 @@ void GlobalControlsComponent::mouseEnter (const juce::MouseEvent& e)
 
 void GlobalControlsComponent::mouseExit (const juce::MouseEvent&)
 {
-    for (auto& c : columns())
-        c.valueLabel.setColour (juce::Label::textColourId, Constants::kAccent);
+    KnobColumns::clearHover (columns());
 
     if (onHelpText)
         onHelpText ({});
@@ -124,33 +94,13 @@ void GlobalControlsComponent::paint (juce::Graphics& g)
 
 void GlobalControlsComponent::resized()
 {
-    const auto colW = juce::jmax (0, getWidth() - 32) / 3;
-    const auto knobW = juce::jmin (colW, 64);
-    const auto knobH = juce::jmax (0, getHeight() - 40);
-    const auto gap = juce::jmin (colW - knobW, 4);
-    const auto centreY = 32 + knobH / 2;
-
-    auto cols = columns();
-
-    for (size_t i = 0; i < cols.size(); ++i)
-    {
-        const auto x = 16 + (int) i * colW;
-        const auto labelX = x + knobW + gap;
-        const auto labelW = colW - knobW - gap;
-
-        cols[i].knob.setBounds (x, 32, knobW, knobH);
-        cols[i].nameLabel.setBounds (labelX, centreY - 21, labelW, 20);
-        cols[i].valueLabel.setBounds (labelX, centreY + 1, labelW, 20);
-    }
-
+    KnobColumns::layOut (columns(), getWidth(), getHeight());
     bypassButton.setBounds (getWidth() - 84, 8, 68, 22);
 }
 
 void GlobalControlsComponent::sliderValueChanged (juce::Slider* slider)
 {
-    for (auto& c : columns())
-        if (slider == &c.knob)
-            c.valueLabel.updateFromSlider();
+    KnobColumns::followKnob (columns(), slider);
 }
 
 } // namespace Kestrelon
