@@ -264,31 +264,11 @@ namespace
     {
         if (auto* parameter = apvts.getParameter (parameterID))
         {
-            // The range's own normalisation clamps to the range; the parameter snaps when it converts back.
+            // The range's own normalisation clamps to the range; the parameter snaps when it converts back,
+            // so a type index outside the choices lands on the nearest one.
             const auto range = parameter->getNormalisableRange();
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (range.convertTo0to1 (value));
-            parameter->endChangeGesture();
-        }
-    }
-
-    void setChoice (juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID, int index)
-    {
-        if (auto* parameter = apvts.getParameter (parameterID))
-        {
-            // The parameter's own conversion snaps an index outside the choices to the nearest one.
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
-            parameter->endChangeGesture();
-        }
-    }
-
-    void switchOff (juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID)
-    {
-        if (auto* parameter = apvts.getParameter (parameterID))
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (0.0f);
             parameter->endChangeGesture();
         }
     }
@@ -324,7 +304,7 @@ void FactoryPresets::applyPreset (juce::AudioProcessorValueTreeState& apvts, con
     setPlainValue (apvts, ParameterIDs::inputGain, preset.inputGain);
     setPlainValue (apvts, ParameterIDs::outputGain, preset.outputGain);
     setPlainValue (apvts, ParameterIDs::mix, preset.mix);
-    switchOff (apvts, ParameterIDs::bypass);
+    setPlainValue (apvts, ParameterIDs::bypass, 0.0f);
     setPlainValue (apvts, ParameterIDs::crossover1, preset.crossover1);
     setPlainValue (apvts, ParameterIDs::crossover2, preset.crossover2);
     setPlainValue (apvts, ParameterIDs::crossover3, preset.crossover3);
@@ -333,11 +313,11 @@ void FactoryPresets::applyPreset (juce::AudioProcessorValueTreeState& apvts, con
     {
         const auto& values = preset.bands[band];
         setPlainValue (apvts, ParameterIDs::band (band, "_drive"), values.drive);
-        setChoice (apvts, ParameterIDs::band (band, "_type"), values.type);
+        setPlainValue (apvts, ParameterIDs::band (band, "_type"), (float) values.type);
         setPlainValue (apvts, ParameterIDs::band (band, "_output"), values.output);
         setPlainValue (apvts, ParameterIDs::band (band, "_feedback"), values.feedback);
-        switchOff (apvts, ParameterIDs::band (band, "_solo"));
-        switchOff (apvts, ParameterIDs::band (band, "_mute"));
+        setPlainValue (apvts, ParameterIDs::band (band, "_solo"), 0.0f);
+        setPlainValue (apvts, ParameterIDs::band (band, "_mute"), 0.0f);
     }
 
     setPlainValue (apvts, ParameterIDs::tilt, preset.tilt);
