@@ -7,9 +7,8 @@
 #include "support/BandStripProbe.h"
 #include "support/HeadlessPeer.h"
 #include "support/ParameterValues.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 
-#include <iostream>
 
 namespace
 {
@@ -29,14 +28,6 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (Constants::kBackground); }
 };
-
-void write (const juce::Image& image, const juce::File& file)
-{
-    if (KestrelonTest::writePng (image, file))
-        std::cout << file.getFullPathName() << std::endl;
-    else
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-}
 
 } // namespace
 
@@ -77,8 +68,8 @@ void renderBandControls (const juce::File& folder)
         // The high-mid band's output knob under the mouse: its value label is highlighted.
         window.hover (*KestrelonTest::BandStripParts (*panel.getChildComponent (2)).outputKnob);
 
-        write (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), folder.getChildFile ("band-controls.png"));
-        write (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 2.0f), folder.getChildFile ("band-controls@2x.png"));
+        saveRender (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), folder.getChildFile ("band-controls.png"));
+        saveRender (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 2.0f), folder.getChildFile ("band-controls@2x.png"));
 
         window.unhover();
         window.removeChildComponent (&backdrop);

@@ -7,10 +7,9 @@
 #include "engine/PluginProcessor.h"
 #include "editor/BodySectionComponent.h"
 #include "support/BandStripProbe.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 #include "update/UpdateChecker.h"
 
-#include <iostream>
 #include <memory>
 
 namespace
@@ -107,14 +106,6 @@ void setUpdateStatus (UpdateStatus status, const juce::String& latestVersion = {
     checker.status = static_cast<int> (status);
 }
 
-void write (const juce::Image& image, const juce::File& file)
-{
-    if (KestrelonTest::writePng (image, file))
-        std::cout << file.getFullPathName() << std::endl;
-    else
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-}
-
 } // namespace
 
 void renderEditor (const juce::File& folder)
@@ -126,8 +117,8 @@ void renderEditor (const juce::File& folder)
     {
         EditorOnProcessor open;
         open.tick (12);
-        write (open.snapshot (1.0f), folder.getChildFile ("editor.png"));
-        write (open.snapshot (2.0f), folder.getChildFile ("editor@2x.png"));
+        saveRender (open.snapshot (1.0f), folder.getChildFile ("editor.png"));
+        saveRender (open.snapshot (2.0f), folder.getChildFile ("editor@2x.png"));
     }
 
     struct FooterState
@@ -186,6 +177,6 @@ void renderEditor (const juce::File& folder)
         }
     }
 
-    write (sheet, folder.getChildFile ("editor-footer.png"));
+    saveRender (sheet, folder.getChildFile ("editor-footer.png"));
     setUpdateStatus (UpdateStatus::idle);
 }

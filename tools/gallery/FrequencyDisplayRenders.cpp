@@ -6,9 +6,8 @@
 #include "engine/PluginProcessor.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterValues.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 
-#include <iostream>
 #include <random>
 
 namespace
@@ -147,10 +146,7 @@ void renderFrequencyDisplay (const juce::File& folder)
 
     const auto file = folder.getChildFile ("frequency-display.png");
 
-    if (KestrelonTest::writePng (sheet, file))
-        std::cout << file.getFullPathName() << std::endl;
-    else
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+    saveRender (sheet, file);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -8,13 +8,12 @@
 #include "PanelRenders.h"
 #include "PresetBarRenders.h"
 #include "support/HeadlessPeer.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 
 #include <BinaryData.h>
 
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -119,10 +118,7 @@ public:
 
         const auto file = folder.getChildFile (name + ".png");
 
-        if (KestrelonTest::writePng (sheet, file))
-            std::cout << file.getFullPathName() << "\n";
-        else
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
+        saveRender (sheet, file);
     }
 
     /** Draws straight into an image with the look and feel, for things that need no component. */

@@ -9,11 +9,10 @@
 #include "engine/PluginProcessor.h"
 #include "support/HeadlessPeer.h"
 #include "support/ParameterValues.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -175,10 +174,7 @@ void renderPanels (const juce::File& folder)
 
     const auto file = folder.getChildFile ("panels.png");
 
-    if (KestrelonTest::writePng (sheet, file))
-        std::cout << file.getFullPathName() << std::endl;
-    else
-        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+    saveRender (sheet, file);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -7,10 +7,9 @@
 #include "presets/PresetManager.h"
 #include "support/HeadlessPeer.h"
 #include "support/MessagePump.h"
-#include "support/PngWriter.h"
+#include "SaveRender.h"
 
 #include <functional>
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -208,10 +207,7 @@ void renderPresetBar (const juce::File& folder)
     {
         const auto file = folder.getChildFile (name + ".png");
 
-        if (KestrelonTest::writePng (image, file))
-            std::cout << file.getFullPathName() << "\n";
-        else
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
+        saveRender (image, file);
     };
 
     write ("preset-bar", stack (tiles));
