@@ -7,6 +7,7 @@
 #include "support/HeadlessPeer.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/PaintedImage.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -588,14 +589,6 @@ TEST (BandStripTest, dragTypedValueTypeChoiceAndMuteClickAreOneUndoStepEach)
 }
 
 //==============================================================================
-juce::Image paintStrip (BandStripComponent& strip)
-{
-    juce::Image image (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    strip.paint (g);
-    return image;
-}
-
 bool within (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -612,7 +605,7 @@ TEST (BandStripTest, paintsItsPanelAccentBarTitleAndSeparator)
     for (int band = 0; band < 4; ++band)
     {
         StripOnProcessor s (band);
-        const auto image = paintStrip (*s.strip);
+        const auto image = KestrelonTest::paintedImage (*s.strip);
         const auto c = Constants::kBandColours[band];
 
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner, band " << band;

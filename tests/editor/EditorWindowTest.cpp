@@ -12,6 +12,7 @@
 
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/PaintedImage.h"
 #include "support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 using namespace Kestrelon;
 using KestrelonTest::RepaintRecorder;
 using KestrelonTest::mouseAt;
+using KestrelonTest::paintedImage;
 
 namespace juce
 {
@@ -153,14 +155,6 @@ Child* findChild (juce::Component& parent)
 
     EXPECT_NE (found, nullptr);
     return found;
-}
-
-juce::Image paintEditor (KestrelonEditor& editor)
-{
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    editor.paint (g);
-    return image;
 }
 
 juce::Font footerFont()
@@ -306,7 +300,7 @@ TEST_F (EditorTest, ChildrenGetTheirRectanglesAtTheFixedSize)
 TEST_F (EditorTest, PaintsTheBackgroundAndTheTwoBottomPanels)
 {
     OpenEditor open;
-    const auto image = paintEditor (*open.editor);
+    const auto image = paintedImage (*open.editor);
 
     const auto background = Constants::kBackground;
     const auto panel = Constants::kPanel;
@@ -387,7 +381,7 @@ TEST_F (EditorTest, FooterShowsWhatTheStateCallsFor)
         if (c.help.isNotEmpty())
             findChild<BodySectionComponent> (*open.editor)->onHelpText (c.help);
 
-        const auto image = paintEditor (*open.editor);
+        const auto image = paintedImage (*open.editor);
         EXPECT_EQ (footerDifference (image, drawExpectedFooter (c.expected), spinner), juce::String()) << c.name;
     }
 }
@@ -395,7 +389,7 @@ TEST_F (EditorTest, FooterShowsWhatTheStateCallsFor)
 TEST_F (EditorTest, VersionTextIsLeftJustifiedFromFortyPixels)
 {
     OpenEditor open;
-    const auto ink = inkColumns (paintEditor (*open.editor), 0, width);
+    const auto ink = inkColumns (paintedImage (*open.editor), 0, width);
 
     EXPECT_GE (ink.getStart(), 40);
     EXPECT_LE (ink.getStart(), 42);
@@ -424,7 +418,7 @@ TEST_F (EditorTest, StatusTextsEndAtTheirRightEdges)
         OpenEditor open;
         open.tick();
 
-        const auto ink = inkColumns (paintEditor (*open.editor), width / 2, c.scanTo);
+        const auto ink = inkColumns (paintedImage (*open.editor), width / 2, c.scanTo);
         EXPECT_LE (ink.getEnd(), c.rightEdge) << static_cast<int> (c.status);
         EXPECT_GE (ink.getEnd(), c.rightEdge - 2) << static_cast<int> (c.status);
     }
@@ -457,11 +451,11 @@ TEST_F (EditorTest, EveryPanelsHelpTextReplacesTheFooterTextUntilAnEmptyOneComes
 
         repaints.clear();
         (*c.onHelpText) (c.text);
-        EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ c.text })), juce::String()) << c.text;
+        EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ c.text })), juce::String()) << c.text;
         EXPECT_EQ (repaints.getAreas(), std::vector<juce::Rectangle<int>> { footer }) << c.text;
 
         (*c.onHelpText) ({});
-        EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ versionText })), juce::String()) << c.text;
+        EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ versionText })), juce::String()) << c.text;
     }
 }
 
@@ -474,7 +468,7 @@ TEST_F (EditorTest, HelpTextLeavingDuringTheBuildTextBringsBackTheBuildText)
     findChild<GlobalControlsComponent> (editor)->onHelpText ("Input - Gain before processing");
     findChild<GlobalControlsComponent> (editor)->onHelpText ({});
 
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ buildText })), juce::String());
 }
 
 //==============================================================================
@@ -488,11 +482,11 @@ TEST_F (EditorTest, AFooterClickShowsTheBuildTextForNinetyTicks)
     EXPECT_EQ (repaints.getAreas(), std::vector<juce::Rectangle<int>> { footer });
 
     open.tick (89);
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String()) << "after 89 ticks";
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ buildText })), juce::String()) << "after 89 ticks";
 
     repaints.clear();
     open.tick();
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ versionText })), juce::String()) << "after 90 ticks";
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ versionText })), juce::String()) << "after 90 ticks";
     EXPECT_EQ (repaints.getAreas(), std::vector<juce::Rectangle<int>> { footer }) << "the tick that ends it repaints the footer";
 }
 
@@ -505,10 +499,10 @@ TEST_F (EditorTest, ASecondClickRestartsTheNinetyTicks)
     open.tick (60);
     editor.mouseDown (mouseAt (editor, { 10, 623 }));
     open.tick (89);
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ buildText })), juce::String());
 
     open.tick();
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ versionText })), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ versionText })), juce::String());
 }
 
 TEST_F (EditorTest, OnlyAClickInTheFooterStripShowsTheBuildText)
@@ -530,7 +524,7 @@ TEST_F (EditorTest, OnlyAClickInTheFooterStripShowsTheBuildText)
         editor.mouseDown (mouseAt (editor, { 540, c.y }));
 
         const auto expected = c.showsBuild ? buildText : versionText;
-        EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ expected })), juce::String()) << "y " << c.y;
+        EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ expected })), juce::String()) << "y " << c.y;
         EXPECT_EQ (repaints.count(), c.showsBuild ? 1u : 0u) << "y " << c.y;
     }
 }
@@ -547,7 +541,7 @@ TEST_F (EditorTest, TheUpdateNoticeIsALinkExactlyAsWideAsItsText)
     editor.mouseMove (mouseAt (editor, { 1030, 612 }));
     EXPECT_TRUE (editor.getMouseCursor() == juce::MouseCursor::NormalCursor) << "no link before the notice is painted";
 
-    paintEditor (editor);
+    paintedImage (editor);
 
     const auto left = 1040 - textWidth (notice);
 
@@ -575,7 +569,7 @@ TEST_F (EditorTest, TheLinkIsOnlyALinkWhileTheStatusSaysSo)
     setCheckerState (UpdateStatus::updateAvailable, "1.2.0");
     OpenEditor open;
     auto& editor = *open.editor;
-    paintEditor (editor);
+    paintedImage (editor);
 
     checker().status = static_cast<int> (UpdateStatus::upToDate);
 
@@ -583,7 +577,7 @@ TEST_F (EditorTest, TheLinkIsOnlyALinkWhileTheStatusSaysSo)
     EXPECT_TRUE (editor.getMouseCursor() == juce::MouseCursor::NormalCursor);
 
     editor.mouseDown (mouseAt (editor, { 1030, 612 })); // where the notice was: an ordinary footer click
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText })), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ buildText })), juce::String());
 
     // That paint drew no notice and so left no link, whatever the status says afterwards.
     checker().status = static_cast<int> (UpdateStatus::updateAvailable);
@@ -597,10 +591,10 @@ TEST_F (EditorTest, AClickBesideTheUpdateNoticeShowsTheBuildText)
     setCheckerState (UpdateStatus::updateAvailable, "1.2.0");
     OpenEditor open;
     auto& editor = *open.editor;
-    paintEditor (editor);
+    paintedImage (editor);
 
     editor.mouseDown (mouseAt (editor, { 1040 - textWidth (notice) - 1, 612 }));
-    EXPECT_EQ (footerDifference (paintEditor (editor), drawExpectedFooter ({ buildText, notice, Constants::kAccent })),
+    EXPECT_EQ (footerDifference (paintedImage (editor), drawExpectedFooter ({ buildText, notice, Constants::kAccent })),
                juce::String());
 }
 
@@ -646,18 +640,18 @@ TEST_F (EditorTest, UpToDateIsShownFromTheTickThatSeesItFor89Ticks)
 
     OpenEditor open;
     open.tick (5);
-    EXPECT_EQ (footerDifference (paintEditor (*open.editor), drawExpectedFooter (nothing)), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (*open.editor), drawExpectedFooter (nothing)), juce::String());
 
     checker().status = static_cast<int> (UpdateStatus::upToDate);
     open.tick();
-    EXPECT_EQ (footerDifference (paintEditor (*open.editor), drawExpectedFooter (upToDate)), juce::String()) << "first tick";
+    EXPECT_EQ (footerDifference (paintedImage (*open.editor), drawExpectedFooter (upToDate)), juce::String()) << "first tick";
 
     open.tick (88);
-    EXPECT_EQ (footerDifference (paintEditor (*open.editor), drawExpectedFooter (upToDate)), juce::String()) << "89 ticks";
+    EXPECT_EQ (footerDifference (paintedImage (*open.editor), drawExpectedFooter (upToDate)), juce::String()) << "89 ticks";
 
     RepaintRecorder repaints (*open.editor);
     open.tick();
-    EXPECT_EQ (footerDifference (paintEditor (*open.editor), drawExpectedFooter (nothing)), juce::String()) << "90 ticks";
+    EXPECT_EQ (footerDifference (paintedImage (*open.editor), drawExpectedFooter (nothing)), juce::String()) << "90 ticks";
     EXPECT_EQ (repaints.count(), 1u) << "the tick that ends it repaints";
 
     repaints.clear();
@@ -676,12 +670,12 @@ TEST_F (EditorTest, AnEditorOpenedAfterTheCheckShowsItsResult)
 
     OpenEditor second;
     second.tick();
-    EXPECT_EQ (footerDifference (paintEditor (*second.editor),
+    EXPECT_EQ (footerDifference (paintedImage (*second.editor),
                                  drawExpectedFooter ({ versionText, "Plugin is up to date", Constants::kDimText })),
                juce::String());
 
     second.tick (89);
-    EXPECT_EQ (footerDifference (paintEditor (*second.editor), drawExpectedFooter ({ versionText })), juce::String());
+    EXPECT_EQ (footerDifference (paintedImage (*second.editor), drawExpectedFooter ({ versionText })), juce::String());
 }
 
 TEST_F (EditorTest, TheSpinnerTurnsAFixedStepPerTickAroundItsCentre)
@@ -697,7 +691,7 @@ TEST_F (EditorTest, TheSpinnerTurnsAFixedStepPerTickAroundItsCentre)
 
     const auto quartersLit = [&open]
     {
-        const auto image = paintEditor (*open.editor);
+        const auto image = paintedImage (*open.editor);
         const auto lit = [&image] (int x, int y) { return image.getPixelAt (x, y) != Constants::kBackground; };
         return Quarters { lit (1027, 608), lit (1027, 615), lit (1020, 615), lit (1020, 608) };
     };
@@ -709,7 +703,7 @@ TEST_F (EditorTest, TheSpinnerTurnsAFixedStepPerTickAroundItsCentre)
 
     {
         // The ring's stroke lies between radius 4.25 and 5.75; a pixel further out in any direction stays clear.
-        const auto image = paintEditor (*open.editor);
+        const auto image = paintedImage (*open.editor);
 
         for (auto [x, y] : { std::pair (1028, 612), std::pair (1019, 612), std::pair (1024, 616), std::pair (1024, 607) })
             EXPECT_NE (image.getPixelAt (x, y), Constants::kBackground) << "on the ring at " << x << ", " << y;
@@ -728,7 +722,7 @@ TEST_F (EditorTest, TheSpinnerTurnsAFixedStepPerTickAroundItsCentre)
     EXPECT_FALSE (q.lowerRight);
     EXPECT_TRUE (q.upperRight && q.lowerLeft && q.upperLeft);
 
-    EXPECT_EQ (paintEditor (*open.editor).getPixelAt (1024, 612), Constants::kBackground) << "the centre stays clear";
+    EXPECT_EQ (paintedImage (*open.editor).getPixelAt (1024, 612), Constants::kBackground) << "the centre stays clear";
 }
 
 //==============================================================================
@@ -797,10 +791,7 @@ TEST_F (EditorTest, TheOutputMeterFollowsTheProcessorsOutputLevels)
     auto* meter = findChild<LevelMeterComponent> (*open.editor);
     open.tick();
     meter->timerCallback();
-
-    juce::Image image (juce::Image::ARGB, meter->getWidth(), meter->getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    meter->paint (g);
+    const auto image = paintedImage (*meter);
 
     // Bars from y 1 to 56; count the lit rows up from the bottom.
     const auto litRows = [&image] (int x)

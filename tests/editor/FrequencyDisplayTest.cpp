@@ -3,6 +3,7 @@
 #include <engine/SpectrumAnalyzer.h>
 
 #include "support/MouseEvents.h"
+#include "support/PaintedImage.h"
 #include "support/ParameterValues.h"
 #include "support/ProcessorFixture.h"
 #include "support/RepaintRecorder.h"
@@ -112,14 +113,6 @@ protected:
     {
         for (int i = 0; i < maxTicks; ++i)
             display.advanceAnimation (seconds);
-    }
-
-    juce::Image paintDisplay()
-    {
-        juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        display.paint (g);
-        return image;
     }
 
     KestrelonProcessor processor;
@@ -599,7 +592,7 @@ TEST_F (DisplayTest, WithoutPlotWidthOrHeightThePathsAreEmptyAndNothingIsPainted
         EXPECT_TRUE (display.getPostCurve().isEmpty()) << size.toString();
         EXPECT_TRUE (display.getPostFill().isEmpty()) << size.toString();
 
-        const auto image = paintDisplay();
+        const auto image = KestrelonTest::paintedImage (display);
         auto ink = false;
 
         for (int y = 0; y < image.getHeight() && ! ink; ++y)
@@ -1072,11 +1065,7 @@ TEST_F (DisplayTest, BadgesCoverMutedAndSoloedOutColumnsAndMarkTheSoloedOne)
             owner.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
 
         fresh.advanceAnimation (0.016f);
-        juce::Image image (juce::Image::ARGB, 1040, 176, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            fresh.paint (g);
-        }
+        const auto image = KestrelonTest::paintedImage (fresh);
 
         for (int b = 0; b < 4; ++b)
         {
@@ -1110,7 +1099,7 @@ TEST_F (DisplayTest, BadgeTextNeedsAColumnAtLeast54PixelsWide)
     for (const auto& c : cases)
     {
         setCrossovers (c.crossovers);
-        const auto image = paintDisplay();
+        const auto image = KestrelonTest::paintedImage (display);
 
         const auto left = juce::roundToInt (handleX (0)) + 4;
         const auto right = juce::roundToInt (handleX (1)) - 4;
@@ -1130,7 +1119,7 @@ TEST_F (DisplayTest, AHoveredOrDraggedHandleIsDrawnActive)
     const juce::Colour accent (0xFF65DDCD), idle (0xFF1B232C);
     const auto gripPixel = [this] (int k)
     {
-        const auto image = paintDisplay();
+        const auto image = KestrelonTest::paintedImage (display);
         return image.getPixelAt (juce::roundToInt (handleX (k)), 99);
     };
 

@@ -1,6 +1,7 @@
 #include <editor/Constants.h>
 #include <editor/LevelMeterComponent.h>
 
+#include "support/PaintedImage.h"
 #include "support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,6 @@ const juce::Colour red { 0xFFE57570 };
 float levelForPosition (float position)
 {
     return position * 66.0f - 60.0f;
-}
-
-juce::Image paintMeter (LevelMeterComponent& meter)
-{
-    juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    meter.paint (g);
-    return image;
 }
 
 bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 0)
@@ -90,7 +83,7 @@ public:
         the first row from the top that is not the bare track. */
     Bar read (int column)
     {
-        const auto image = paintMeter (meter);
+        const auto image = KestrelonTest::paintedImage (meter);
 
         int row = barBottom - 1;
         while (row >= 1 && image.getPixelAt (column, row) != track)
@@ -108,7 +101,7 @@ public:
 
     juce::Colour pixelAtPosition (int column, float position)
     {
-        return paintMeter (meter).getPixelAt (column, barBottom - 1 - (int) (position * barHeight));
+        return KestrelonTest::paintedImage (meter).getPixelAt (column, barBottom - 1 - (int) (position * barHeight));
     }
 
     LevelMeterComponent meter;
@@ -310,7 +303,7 @@ TEST (LevelMeterPainting, EmptyBarsShowOnlyTheirTracks)
     m.meter.setLevels (-60.0f, -60.0f);
     m.tick (3);
 
-    const auto image = paintMeter (m.meter);
+    const auto image = KestrelonTest::paintedImage (m.meter);
 
     for (int y = 1; y < TallMeter::barBottom; y += 97)
     {
@@ -391,7 +384,7 @@ TEST (LevelMeterPainting, ThePeakLineIsTheBrightenedGradientColourAtThePeak)
         m.tick(); // the bar drops below the line; the line holds
 
         const auto row = (int) std::lround (TallMeter::barBottom - TallMeter::barHeight * c.peak);
-        const auto image = paintMeter (m.meter);
+        const auto image = KestrelonTest::paintedImage (m.meter);
         const auto pixel = image.getPixelAt (TallMeter::leftColumn, row);
 
         EXPECT_TRUE (sameColour (pixel, c.expected, 1))
@@ -406,7 +399,7 @@ TEST (LevelMeterPainting, TheEditorsMeterHasItsScaleTicksCaptionsAndBarsInPlace)
     LevelMeterComponent meter;
     meter.setBounds (0, 0, 32, 70);
 
-    const auto image = paintMeter (meter);
+    const auto image = KestrelonTest::paintedImage (meter);
     const auto dim = Kestrelon::Constants::kDimText;
 
     struct Probe
@@ -445,7 +438,7 @@ TEST (LevelMeterPainting, WithoutTheScaleOnlyTheBarsAreDrawn)
     meter.setShowScale (false);
     meter.setBounds (0, 0, 8, 122);
 
-    const auto image = paintMeter (meter);
+    const auto image = KestrelonTest::paintedImage (meter);
 
     EXPECT_EQ (image.getPixelAt (1, 60), track) << "left bar from x 0, 3 wide";
     EXPECT_EQ (image.getPixelAt (6, 60), track) << "right bar from x 5, 3 wide";
