@@ -4,6 +4,7 @@
 
 #include "support/BandStripProbe.h"
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@ using namespace Kestrelon;
 using KestrelonTest::BandStripParts;
 using KestrelonTest::HeadlessWindow;
 using KestrelonTest::MeterReading;
-
-namespace juce
-{
-// Readable failure messages.
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-} // namespace juce
 
 namespace
 {

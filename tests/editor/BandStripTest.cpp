@@ -5,6 +5,7 @@
 
 #include "support/BandStripProbe.h"
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/PaintedImage.h"
@@ -21,13 +22,6 @@ using namespace Kestrelon;
 using KestrelonTest::BandStripParts;
 using KestrelonTest::HeadlessWindow;
 using KestrelonTest::MeterReading;
-
-namespace juce
-{
-// Readable failure messages.
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-} // namespace juce
 
 namespace
 {

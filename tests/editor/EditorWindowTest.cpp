@@ -10,6 +10,7 @@
 #include <presets/PresetBrowserComponent.h>
 #include <update/UpdateChecker.h>
 
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/PaintedImage.h"
@@ -28,13 +29,6 @@ using namespace Kestrelon;
 using KestrelonTest::RepaintRecorder;
 using KestrelonTest::mouseAt;
 using KestrelonTest::paintedImage;
-
-namespace juce
-{
-// Readable failure messages.
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-} // namespace juce
 
 namespace
 {

@@ -1,17 +1,11 @@
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace juce
-{
-// Readable failure messages for the values compared below.
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-} // namespace juce
 
 namespace
 {

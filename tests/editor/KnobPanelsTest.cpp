@@ -7,6 +7,7 @@
 #include <engine/PluginProcessor.h>
 
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -19,12 +20,6 @@
 
 using namespace Kestrelon;
 using KestrelonTest::VerticalDrag;
-
-namespace juce
-{
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-} // namespace juce
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include <engine/PluginProcessor.h>
 
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 
@@ -16,12 +17,6 @@
 using namespace Kestrelon;
 using KestrelonTest::mouseEventAt;
 using KestrelonTest::VerticalDrag;
-
-namespace juce
-{
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
-} // namespace juce
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <editor/Constants.h>
 #include <editor/LevelMeterComponent.h>
 
+#include "support/JucePrinters.h"
 #include "support/PaintedImage.h"
 #include "support/RepaintRecorder.h"
 
@@ -12,12 +13,6 @@
 
 using Kestrelon::LevelMeterComponent;
 using KestrelonTest::RepaintRecorder;
-
-namespace juce
-{
-// Readable failure messages.
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-} // namespace juce
 
 namespace
 {

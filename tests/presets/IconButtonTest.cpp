@@ -2,17 +2,12 @@
 #include "editor/KestrelonLookAndFeel.h"
 #include "presets/PresetBrowserComponent.h"
 #include "support/HeadlessPeer.h"
+#include "support/JucePrinters.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace juce
-{
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-} // namespace juce
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "engine/PluginProcessor.h"
 #include "presets/PresetBrowserComponent.h"
 #include "presets/PresetManager.h"
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterValues.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-namespace juce
-{
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
-} // namespace juce
 
 namespace KestrelonTest
 {
