@@ -46,11 +46,6 @@ struct StripOnProcessor
         strip->setBounds (0, 0, width, 204);
     }
 
-    juce::RangedAudioParameter& parameter (const char* suffix)
-    {
-        return *processor.apvts.getParameter (parameterID (band, suffix));
-    }
-
     void setPlain (const char* suffix, float value)
     {
         KestrelonTest::setPlainValue (processor.apvts, parameterID (band, suffix), value);
