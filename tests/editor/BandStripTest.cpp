@@ -578,17 +578,6 @@ TEST (BandStripTest, dragTypedValueTypeChoiceAndMuteClickAreOneUndoStepEach)
 }
 
 //==============================================================================
-bool within (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-}
-
-bool near (juce::Colour a, juce::Colour b)
-{
-    return within (a, b, 2);
-}
-
 TEST (BandStripTest, paintsItsPanelAccentBarTitleAndSeparator)
 {
     for (int band = 0; band < 4; ++band)
@@ -598,17 +587,17 @@ TEST (BandStripTest, paintsItsPanelAccentBarTitleAndSeparator)
         const auto c = Constants::kBandColours[band];
 
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner, band " << band;
-        EXPECT_PRED2 (near, image.getPixelAt (124, 150), Constants::kPanel);
-        EXPECT_PRED2 (near, image.getPixelAt (124, 0), Constants::kPanel.overlaidWith (c.withAlpha ((juce::uint8) 0xA6)));
-        EXPECT_PRED2 (near, image.getPixelAt (124, 2), Constants::kPanel);
-        EXPECT_PRED2 (near, image.getPixelAt (124, 46), Constants::kPanel.overlaidWith (dimText.withAlpha ((juce::uint8) 0x17)));
-        EXPECT_PRED2 (near, image.getPixelAt (6, 46), Constants::kPanel) << "the separator starts at x 12";
+        EXPECT_PRED3 (KestrelonTest::coloursMatch, image.getPixelAt (124, 150), Constants::kPanel, 2);
+        EXPECT_PRED3 (KestrelonTest::coloursMatch, image.getPixelAt (124, 0), Constants::kPanel.overlaidWith (c.withAlpha ((juce::uint8) 0xA6)), 2);
+        EXPECT_PRED3 (KestrelonTest::coloursMatch, image.getPixelAt (124, 2), Constants::kPanel, 2);
+        EXPECT_PRED3 (KestrelonTest::coloursMatch, image.getPixelAt (124, 46), Constants::kPanel.overlaidWith (dimText.withAlpha ((juce::uint8) 0x17)), 2);
+        EXPECT_PRED3 (KestrelonTest::coloursMatch, image.getPixelAt (6, 46), Constants::kPanel, 2) << "the separator starts at x 12";
 
         auto titleInk = 0;
 
         for (int y = 12; y < 36; ++y)
             for (int x = 16; x < 88; ++x)
-                titleInk += within (image.getPixelAt (x, y), c, 8) ? 1 : 0;
+                titleInk += KestrelonTest::coloursMatch (image.getPixelAt (x, y), c, 8) ? 1 : 0;
 
         EXPECT_GT (titleInk, 20) << "title of band " << band;
     }

@@ -2,6 +2,7 @@
 #include "editor/KestrelonLookAndFeel.h"
 #include "support/HeadlessPeer.h"
 #include "support/JucePrinters.h"
+#include "support/PaintedImage.h"
 
 #include <gtest/gtest.h>
 
@@ -365,14 +366,6 @@ TEST (KnobGeometry, MarginFromWidthCappedAtElevenAndPointerSpanFromBodyRadius)
     }
 }
 
-/** Compares colours read back from a translucent image, whose premultiplied storage rounds. */
-bool nearlyEqual (juce::Colour a, juce::Colour b)
-{
-    auto close = [] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= 2; };
-    return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed())
-        && close (a.getGreen(), b.getGreen()) && close (a.getBlue(), b.getBlue());
-}
-
 /** True where a pixel is dominated by the teal accent rather than the grey track or body. */
 bool isTeal (juce::Colour c)
 {
@@ -462,7 +455,7 @@ TEST_F (LookAndFeelTest, DiscreteKnobMarksEveryIndexAndHighlightsTheCurrentOne)
             else if (i == c.current)
                 EXPECT_EQ (dot, Constants::kAccent) << where;
             else
-                EXPECT_PRED2 (nearlyEqual, dot, Constants::kDimText.withAlpha ((juce::uint8) 0x73)) << where;
+                EXPECT_PRED3 (KestrelonTest::coloursMatch, dot, Constants::kDimText.withAlpha ((juce::uint8) 0x73), 2) << where;
         }
     }
 }

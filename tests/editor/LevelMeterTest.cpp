@@ -28,12 +28,6 @@ float levelForPosition (float position)
     return position * 66.0f - 60.0f;
 }
 
-bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 0)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
-}
-
 bool hasInk (const juce::Image& image, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -343,7 +337,7 @@ TEST (LevelMeterPainting, TheFillColoursAreTiedToTheBarNotToTheLitPart)
         m.tick();
 
         const auto pixel = m.pixelAtPosition (TallMeter::leftColumn, c.position);
-        EXPECT_TRUE (sameColour (pixel, c.expected, c.tolerance))
+        EXPECT_TRUE (KestrelonTest::coloursMatch (pixel, c.expected, c.tolerance))
             << "at " << c.position << ": " << pixel.toDisplayString (true) << ", expected " << c.expected.toDisplayString (true);
     }
 }
@@ -382,7 +376,7 @@ TEST (LevelMeterPainting, ThePeakLineIsTheBrightenedGradientColourAtThePeak)
         const auto image = KestrelonTest::paintedImage (m.meter);
         const auto pixel = image.getPixelAt (TallMeter::leftColumn, row);
 
-        EXPECT_TRUE (sameColour (pixel, c.expected, 1))
+        EXPECT_TRUE (KestrelonTest::coloursMatch (pixel, c.expected, 1))
             << "peak " << c.peak << ": " << pixel.toDisplayString (true) << ", expected " << c.expected.toDisplayString (true);
         EXPECT_EQ (image.getPixelAt (TallMeter::leftColumn, row - 2), track) << "the line is 1.5 pixels high";
         EXPECT_EQ (image.getPixelAt (TallMeter::leftColumn, row + 3), track) << "the line is 1.5 pixels high";
@@ -415,7 +409,7 @@ TEST (LevelMeterPainting, TheEditorsMeterHasItsScaleTicksCaptionsAndBarsInPlace)
     };
 
     for (const auto& p : probes)
-        EXPECT_TRUE (sameColour (image.getPixelAt (p.x, p.y), p.expected, 2))
+        EXPECT_TRUE (KestrelonTest::coloursMatch (image.getPixelAt (p.x, p.y), p.expected, 2))
             << p.what << " at " << p.x << ", " << p.y << ": " << image.getPixelAt (p.x, p.y).toDisplayString (true);
 
     EXPECT_TRUE (hasInk (image, { 0, 1, 16, 10 })) << "\"0\"";

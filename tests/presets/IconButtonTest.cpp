@@ -3,6 +3,7 @@
 #include "presets/PresetBrowserComponent.h"
 #include "support/HeadlessPeer.h"
 #include "support/JucePrinters.h"
+#include "support/PaintedImage.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -51,12 +52,6 @@ protected:
             }
 
         return ink;
-    }
-
-    static bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
     }
 
     static std::unique_ptr<IconButton> nextButton (int width, int height)
@@ -113,13 +108,13 @@ TEST_F (IconButtonTest, DisabledButtonOrDisabledParentFadesTheIconToAThirdOfItsO
 
     auto button = nextButton (80, 80);
     button->setEnabled (false);
-    EXPECT_PRED3 (near, paint (*button).getPixelAt (probeX, probeY), faded, 2) << "disabled button";
+    EXPECT_PRED3 (KestrelonTest::coloursMatch, paint (*button).getPixelAt (probeX, probeY), faded, 2) << "disabled button";
 
     button->setEnabled (true);
     juce::Component parent;
     parent.addAndMakeVisible (*button);
     parent.setEnabled (false);
-    EXPECT_PRED3 (near, paint (*button).getPixelAt (probeX, probeY), faded, 2) << "disabled parent";
+    EXPECT_PRED3 (KestrelonTest::coloursMatch, paint (*button).getPixelAt (probeX, probeY), faded, 2) << "disabled parent";
 }
 
 TEST_F (IconButtonTest, ViewBoxIsFittedIntoTheAreaInsideAnEightPixelInset)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace KestrelonTest
 {
 
@@ -12,6 +14,15 @@ inline juce::Image paintedImage (juce::Component& component)
     juce::Graphics g (image);
     component.paint (g);
     return image;
+}
+
+/** Whether two colours agree to within a tolerance in each of alpha, red, green and blue: anti-aliased and
+    premultiplied pixels round by a step or two. */
+inline bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
+{
+    const auto close = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= tolerance; };
+    return close (a.getAlpha(), b.getAlpha()) && close (a.getRed(), b.getRed())
+        && close (a.getGreen(), b.getGreen()) && close (a.getBlue(), b.getBlue());
 }
 
 } // namespace KestrelonTest
