@@ -11,9 +11,8 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
-    /** Whether elements nest deeper than the limit. The parser recurses once per level, so a file nested many
-        thousands deep would overflow the stack; comments, CDATA, declarations and quoted values are skipped
-        here, and anything malformed is left to the parser to refuse. */
+    /** Comments, CDATA, declarations and quoted values are skipped; anything malformed is left to the parser
+        to refuse. */
     bool nestsDeeperThan (std::string_view xml, int limit)
     {
         constexpr auto npos = std::string_view::npos;
@@ -67,8 +66,7 @@ namespace
         return false;
     }
 
-    /** A "nan" value would pass the parameters' clamping unchanged and reach the audio; such a parameter keeps
-        its current value, as if the file did not list it. */
+    /** Such a parameter keeps its current value, as if the state did not list it. */
     void dropNotANumberValues (juce::ValueTree& state)
     {
         for (auto i = state.getNumChildren(); --i >= 0;)
