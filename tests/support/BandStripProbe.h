@@ -2,6 +2,7 @@
 
 #include <editor/BandStripComponent.h>
 #include <editor/LevelMeterComponent.h>
+#include <support/PaintedImage.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,11 +73,7 @@ struct MeterReading
         meter.setBounds (0, 0, 42, barHeight + 2); // bars x 0 to 20 and 22 to 42, y 1 to barHeight + 1
         meter.timerCallback();
 
-        juce::Image image (juce::Image::ARGB, meter.getWidth(), meter.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            meter.paint (g);
-        }
+        const auto image = paintedImage (meter);
 
         meter.setBounds (oldBounds);
         return { position (image, 10), position (image, 32) };
