@@ -1,4 +1,5 @@
 #include "FrequencyDisplayFixture.h"
+#include "support/HostRecorder.h"
 
 // The display's plot, drawing, crossover handles, their undo steps, gestures and help texts.
 
@@ -278,29 +279,6 @@ TEST_F (CrossoverUndoTest, ADragAfterAnotherEditDoesNotJoinItsUndoStep)
 }
 
 //==============================================================================
-/** Records what the host would see of the processor's parameters. */
-struct HostRecorder final : public juce::AudioProcessorListener
-{
-    explicit HostRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostRecorder() override { processor.removeListener (this); }
-
-    juce::String idOf (int index) const
-    {
-        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]))
-            return withID->paramID;
-
-        return {};
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.add ("change " + idOf (index)); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + idOf (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + idOf (index)); }
-
-    juce::AudioProcessor& processor;
-    juce::StringArray events;
-};
-
 TEST_F (DisplayTest, ADragIsOneChangeGestureAroundItsValueChanges)
 {
     HostRecorder host (processor);

@@ -4,6 +4,7 @@
 #include <engine/PluginProcessor.h>
 
 #include "support/HeadlessPeer.h"
+#include "support/HostRecorder.h"
 #include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -42,20 +43,6 @@ struct PlainKnob
     ModifierAwareSlider knob;
 };
 
-/** Counts the processor's change gestures as the host would see them. */
-struct GestureCounter : public juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
-
-    void clear() { begun = ended = 0; }
-
-    int begun = 0;
-    int ended = 0;
-};
-
 /** A knob and its value label bound to a parameter of a real processor, as a panel binds them. */
 class BoundKnobTest : public testing::Test
 {
@@ -76,7 +63,6 @@ protected:
     {
         window.addAndMakeVisible (knob);
         window.addAndMakeVisible (valueLabel);
-        processor.addListener (&gestures);
         bind (ParameterIDs::inputGain);
     }
 
@@ -84,8 +70,6 @@ protected:
     {
         if (valueLabel.isBeingEdited())
             valueLabel.hideEditor (true);
-
-        processor.removeListener (&gestures);
     }
 
     float plainValue() const { return parameter->convertFrom0to1 (parameter->getValue()); }
@@ -125,7 +109,7 @@ protected:
     EditableValueLabel valueLabel;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     juce::RangedAudioParameter* parameter = nullptr;
-    GestureCounter gestures;
+    KestrelonTest::HostRecorder gestures { processor };
 };
 
 } // namespace
@@ -271,13 +255,13 @@ TEST_F (BoundKnobTest, AWholeDragIsOneGestureAndOneUndoStep)
         drag.by (-40.0f, 4);
         drag.by (-40.0f, 4, shift);
         drag.by (-40.0f, 4);
-        EXPECT_EQ (gestures.ended, 0) << "the gesture lasts until the button is released";
+        EXPECT_EQ (gestures.count ("end"), 0) << "the gesture lasts until the button is released";
     }
 
     const auto afterFirst = plainValue();
     EXPECT_NEAR (afterFirst, 16.8f, 1e-4f); // 8 dB, 0.8 dB fine, 8 dB
-    EXPECT_EQ (gestures.begun, 1);
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.count ("begin"), 1);
+    EXPECT_EQ (gestures.count ("end"), 1);
     EXPECT_EQ (undoTransactions(), 1);
 
     {
@@ -285,7 +269,7 @@ TEST_F (BoundKnobTest, AWholeDragIsOneGestureAndOneUndoStep)
         drag.by (60.0f, 3);
     }
 
-    EXPECT_EQ (gestures.begun, 2);
+    EXPECT_EQ (gestures.count ("begin"), 2);
     EXPECT_EQ (undoTransactions(), 2);
 
     processor.undoManager.undo();
@@ -301,8 +285,8 @@ TEST_F (BoundKnobTest, DoubleClickResetsToTheDefaultAsOneGesture)
     knob.mouseDoubleClick (mouseEventAt (knob, { 30.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier, { 30.0f, 30.0f }, 2));
 
     EXPECT_EQ (plainValue(), 0.0f);
-    EXPECT_EQ (gestures.begun, 1);
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.count ("begin"), 1);
+    EXPECT_EQ (gestures.count ("end"), 1);
 }
 
 TEST_F (BoundKnobTest, AltClickResetsToTheDefaultInsteadOfStartingADrag)
@@ -377,14 +361,14 @@ TEST_F (BoundKnobTest, TypedValuesAreSetAsOneGestureAndShownInTheParametersForma
     for (const auto& c : cases)
     {
         bind (c.parameterID);
-        gestures.clear();
+        gestures.events.clear();
 
         typeAndPress (c.typed, juce::KeyPress::returnKey);
 
         EXPECT_NEAR (plainValue(), c.expected, 1e-5f) << c.parameterID << " " << c.typed;
         EXPECT_EQ (valueLabel.getText(), c.shown) << c.parameterID << " " << c.typed;
-        EXPECT_EQ (gestures.begun, 1) << c.parameterID << " " << c.typed;
-        EXPECT_EQ (gestures.ended, 1) << c.parameterID << " " << c.typed;
+        EXPECT_EQ (gestures.count ("begin"), 1) << c.parameterID << " " << c.typed;
+        EXPECT_EQ (gestures.count ("end"), 1) << c.parameterID << " " << c.typed;
         EXPECT_LE (undoTransactions(), 1) << c.parameterID << " " << c.typed;
 
         setPlainValue (parameter->convertFrom0to1 (parameter->getDefaultValue()));
@@ -425,12 +409,12 @@ TEST_F (BoundKnobTest, TextWithoutADigitIsRejectedAndThePreviousTextComesBack)
 
     for (const auto* typed : { "abc", "", "   ", "-", "dB", "+.e" })
     {
-        gestures.clear();
+        gestures.events.clear();
         typeAndPress (typed, juce::KeyPress::returnKey);
 
         EXPECT_EQ (valueLabel.getText(), "2.5 dB") << '"' << typed << '"';
         EXPECT_EQ (plainValue(), 2.5f) << '"' << typed << '"';
-        EXPECT_EQ (gestures.begun, 0) << '"' << typed << '"';
+        EXPECT_EQ (gestures.count ("begin"), 0) << '"' << typed << '"';
     }
 }
 
@@ -446,7 +430,7 @@ TEST_F (BoundKnobTest, EscapeOrReturnOnTheUnchangedTextChangesNothing)
     EXPECT_EQ (valueLabel.getText(), "2.5 dB");
 
     EXPECT_EQ (plainValue(), 2.5f);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.count ("begin"), 0);
 }
 
 TEST (EditableValueLabel, AValueThatIsNotFiniteIsRejected)

@@ -1,35 +1,14 @@
 #include <engine/PluginProcessor.h>
+#include <support/HostRecorder.h>
 #include <support/MessagePump.h>
 
 #include <gtest/gtest.h>
 
 using namespace Kestrelon;
+using KestrelonTest::HostRecorder;
 
 namespace
 {
-/** Records what the host hears: gestures and value changes, by parameter index. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    juce::StringArray events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        events.add ("change " + juce::String (index) + " " + juce::String (value));
-    }
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-};
-
 struct SoloRule : ::testing::Test
 {
     KestrelonProcessor processor;
@@ -50,8 +29,6 @@ struct SoloRule : ::testing::Test
 
     /** Writes pending parameter values into the tree, as the parameter state's timer would. */
     void flush() { processor.apvts.copyState(); }
-
-    int soloIndex (int band) { return solo (band).getParameterIndex(); }
 };
 
 using Solos = std::array<bool, 4>;
@@ -63,23 +40,20 @@ TEST_F (SoloRule, TheBandSwitchedOnLastKeepsItsSolo)
     KestrelonTest::pumpMessages();
     flush();
 
-    HostRecorder host;
-    processor.addListener (&host);
     processor.undoManager.beginNewTransaction();
+    HostRecorder host (processor, HostRecorder::Values::included);
 
     setSolo (3, true);
     EXPECT_EQ (solos(), (Solos { false, true, false, true })) << "both heard until the message thread runs";
 
     KestrelonTest::pumpMessages();
-    processor.removeListener (&host);
 
     EXPECT_EQ (solos(), (Solos { false, false, false, true }));
 
-    const auto band1 = juce::String (soloIndex (1));
-    const auto switchOff = host.events.indexOf ("change " + band1 + " 0");
+    const auto switchOff = host.events.indexOf ("change band1_solo 0");
     ASSERT_GE (switchOff, 1) << host.events.joinIntoString (", ");
-    EXPECT_EQ (host.events[switchOff - 1], "begin " + band1);
-    EXPECT_EQ (host.events[switchOff + 1], "end " + band1);
+    EXPECT_EQ (host.events[switchOff - 1], "begin band1_solo");
+    EXPECT_EQ (host.events[switchOff + 1], "end band1_solo");
 
     flush();
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Solo band");
@@ -133,23 +107,16 @@ TEST_F (SoloRule, NormalizeWithoutABandKeepsTheLowestInAscendingOrder)
     flush();
     processor.undoManager.clearUndoHistory();
 
-    HostRecorder host;
-    processor.addListener (&host);
-    processor.normalizeSoloSelection (-1, false);
-    processor.removeListener (&host);
-    flush();
-
-    EXPECT_EQ (solos(), (Solos { true, false, false, false }));
-
-    juce::StringArray expected;
-
-    for (int band : { 2, 3 })
     {
-        const auto index = juce::String (soloIndex (band));
-        expected.addArray (juce::StringArray { "begin " + index, "change " + index + " 0", "end " + index });
+        HostRecorder host (processor, HostRecorder::Values::included);
+        processor.normalizeSoloSelection (-1, false);
+
+        EXPECT_EQ (host.events, juce::StringArray ({ "begin band2_solo", "change band2_solo 0", "end band2_solo",
+                                                     "begin band3_solo", "change band3_solo 0", "end band3_solo" }));
     }
 
-    EXPECT_EQ (host.events, expected);
+    flush();
+    EXPECT_EQ (solos(), (Solos { true, false, false, false }));
     EXPECT_FALSE (processor.undoManager.getUndoDescriptions().contains ("Solo band"));
 }
 
@@ -173,14 +140,14 @@ TEST_F (SoloRule, NormalizeChangesNothingWithAtMostTheKeptBandSoloed)
         processor.undoManager.clearUndoHistory();
         const auto before = solos();
 
-        HostRecorder host;
-        processor.addListener (&host);
-        processor.normalizeSoloSelection (c.bandToKeep, true);
-        processor.removeListener (&host);
-        flush();
+        {
+            HostRecorder host (processor);
+            processor.normalizeSoloSelection (c.bandToKeep, true);
+            EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
+        }
 
+        flush();
         EXPECT_EQ (solos(), before);
-        EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
         EXPECT_FALSE (processor.undoManager.canUndo()) << "keep " << c.bandToKeep;
     }
 }

@@ -1,5 +1,6 @@
 #include <engine/PluginProcessor.h>
 #include <presets/FactoryPresets.h>
+#include <support/HostRecorder.h>
 #include <support/ParameterValues.h>
 
 #include <gtest/gtest.h>
@@ -34,29 +35,6 @@ std::map<juce::String, float> expectedValues (const FactoryPreset& preset)
 
     return values;
 }
-
-/** Records what the host hears: gestures and value changes, by parameter index. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    juce::StringArray events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.add ("change " + juce::String (index));
-    }
-
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-};
 
 struct ApplyPreset : ::testing::Test
 {
@@ -374,17 +352,15 @@ TEST_F (ApplyPreset, TheNextChangeDoesNotJoinThePresetsStep)
 
 TEST_F (ApplyPreset, BracketsEachParameterInItsOwnGestureInLayoutOrder)
 {
-    HostRecorder host;
-    processor.addListener (&host);
+    KestrelonTest::HostRecorder host (processor);
     FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[4]);
-    processor.removeListener (&host);
 
     juce::StringArray expected;
 
     for (auto* p : processor.getParameters())
     {
-        const auto index = juce::String (p->getParameterIndex());
-        expected.addArray ({ "begin " + index, "change " + index, "end " + index });
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (p)->paramID;
+        expected.addArray ({ "begin " + id, "change " + id, "end " + id });
     }
 
     ASSERT_EQ (processor.getParameters().size(), 34);
