@@ -84,9 +84,11 @@ private:
 
     void applyDeclick (juce::AudioBuffer<float>& buffer, int totalIns, int numSamples);
     void readParameters();
-    static float levelOf (float sumOfSquares, int numSamples);
+    static std::array<float, 2> sumsOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    static std::array<float, 2> finiteSumsOfSquares (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    static float levelOf (const float* samples, float sumOfSquares, int numSamples);
     static void publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
-                               int numChannels, int numSamples);
+                               const std::array<float, 2>& sums, int numChannels, int numSamples);
 
     SaturationEngine saturationEngine;
     RawParameters rawParameters;
