@@ -337,6 +337,9 @@ void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! newState.isValid())
         return;
 
+    // The restored solos are what the user saved; a solo step queued before the restore would undo them.
+    pendingSoloBand = -1;
+
     isNormalizingSolo = true;
     apvts.replaceState (newState);
     isNormalizingSolo = false;

@@ -191,6 +191,39 @@ TEST_F (SoloRule, ASoloSwitchedOnInsideTheSwitchOffLoopIsIgnored)
     EXPECT_EQ (solos(), (Solos { true, true, false, false })) << "band 0's switch-on queued no new step";
 }
 
+TEST_F (SoloRule, ARestoreDiscardsAStepQueuedBeforeIt)
+{
+    setSolo (1, true);
+    KestrelonTest::pumpMessages();
+    juce::MemoryBlock soloOnBandOne;
+    processor.getStateInformation (soloOnBandOne);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        Solos expected;
+    };
+
+    const Case cases[] {
+        { "a session with band 1 soloed is loaded", soloOnBandOne, { false, true, false, false } },
+        { "a blob that is refused restores nothing, so the step still runs", juce::MemoryBlock ("VC2!junk", 8),
+          { false, false, false, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        setSolo (1, true);
+        KestrelonTest::pumpMessages();
+
+        setSolo (3, true); // automation: its step, which keeps band 3, is now queued
+        processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+        KestrelonTest::pumpMessages();
+
+        EXPECT_EQ (solos(), c.expected) << c.what;
+    }
+}
+
 TEST (SoloRuleLifetime, DestroyingTheProcessorWithAQueuedStepNeverRunsIt)
 {
     auto processor = std::make_unique<KestrelonProcessor>();
