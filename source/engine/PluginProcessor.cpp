@@ -311,7 +311,8 @@ bool KestrelonProcessor::hasEditor() const { return true; }
 int KestrelonProcessor::getNumPrograms() { return 1; }
 int KestrelonProcessor::getCurrentProgram() { return 0; }
 void KestrelonProcessor::setCurrentProgram (int) {}
-const juce::String KestrelonProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by this name; the format's validator refuses a program without one.
+const juce::String KestrelonProcessor::getProgramName (int) { return "Default"; }
 void KestrelonProcessor::changeProgramName (int, const juce::String&) {}
 
 void KestrelonProcessor::getStateInformation (juce::MemoryBlock& destData)
