@@ -341,9 +341,9 @@ void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The restored solos are what the user saved; a solo step queued before the restore would undo them.
     pendingSoloBand = -1;
 
-    isNormalizingSolo = true;
+    setNormalizingSolo (true);
     apvts.replaceState (newState);
-    isNormalizingSolo = false;
+    setNormalizingSolo (false);
 
     normalizeSoloSelection (-1, false);
 }
@@ -378,7 +378,9 @@ float KestrelonProcessor::getBandLevel (int band) const
 
 void KestrelonProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (newValue < 0.5f || isNormalizingSolo)
+    // Only the processor's own changes are passed over: a switch-on that automation makes on another thread
+    // meanwhile still gets its step.
+    if (newValue < 0.5f || (isNormalizingSolo && normalizingThread == juce::Thread::getCurrentThreadId()))
         return;
 
     for (int band = 0; band < Parameters::numBands; ++band)
@@ -428,7 +430,7 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
     if (undoable)
         undoManager.beginNewTransaction ("Solo band");
 
-    isNormalizingSolo = true;
+    setNormalizingSolo (true);
 
     for (int band = 0; band < Parameters::numBands; ++band)
     {
@@ -443,7 +445,21 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
         }
     }
 
-    isNormalizingSolo = false;
+    setNormalizingSolo (false);
+}
+
+void KestrelonProcessor::setNormalizingSolo (bool isNormalizing)
+{
+    if (isNormalizing)
+    {
+        normalizingThread = juce::Thread::getCurrentThreadId();
+        isNormalizingSolo = true;
+    }
+    else
+    {
+        isNormalizingSolo = false;
+        normalizingThread = nullptr;
+    }
 }
 
 } // namespace Kestrelon

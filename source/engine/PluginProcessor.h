@@ -57,6 +57,7 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    void setNormalizingSolo (bool isNormalizing);
 
     /** The parameters' raw values, looked up once: building identifier strings on the audio thread allocates. */
     struct RawParameters
@@ -104,6 +105,7 @@ public:
 private:
     std::atomic<int> pendingSoloBand { -1 };
     std::atomic<bool> isNormalizingSolo { false };
+    std::atomic<juce::Thread::ThreadID> normalizingThread { nullptr }; // the thread making those changes
 
     juce::int64 lastTimeInSamples = -1;
     int declickLength = 0;

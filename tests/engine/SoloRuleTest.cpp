@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Kestrelon;
 using KestrelonTest::HostRecorder;
 
@@ -222,6 +224,31 @@ TEST_F (SoloRule, ARestoreDiscardsAStepQueuedBeforeIt)
 
         EXPECT_EQ (solos(), c.expected) << c.what;
     }
+}
+
+TEST_F (SoloRule, ASoloSwitchedOnByAnotherThreadDuringTheSwitchOffLoopGetsItsStep)
+{
+    // Automation on the audio thread switches band 0 on while the message thread is switching band 2 off.
+    struct Automation : juce::AudioProcessorValueTreeState::Listener
+    {
+        juce::RangedAudioParameter* band0 = nullptr;
+
+        void parameterChanged (const juce::String&, float value) override
+        {
+            if (value < 0.5f)
+                std::thread ([this] { band0->setValueNotifyingHost (1.0f); }).join();
+        }
+    } automation;
+
+    automation.band0 = &solo (0);
+    setSolo (2, true);
+    setSolo (1, true);
+    processor.apvts.addParameterListener ("band2_solo", &automation);
+    KestrelonTest::pumpMessages();
+    processor.apvts.removeParameterListener ("band2_solo", &automation);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (solos(), (Solos { true, false, false, false })) << "band 0, switched on last, keeps its solo";
 }
 
 TEST (SoloRuleLifetime, DestroyingTheProcessorWithAQueuedStepNeverRunsIt)
