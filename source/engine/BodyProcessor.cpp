@@ -80,6 +80,16 @@ void BodyProcessor::reset()
             (*filters)[channel].reset();
 }
 
+bool BodyProcessor::hasUsableState() const noexcept
+{
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (const auto* filters : { &lowShelf, &highShelf, &peak, &airShelf })
+            if (! (*filters)[channel].hasUsableState())
+                return false;
+
+    return true;
+}
+
 void BodyProcessor::process (juce::AudioBuffer<float>& buffer)
 {
     if (isNeutral())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateCheck.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -18,6 +20,9 @@ public:
     void updateCoefficients();
     void reset();
     void process (juce::AudioBuffer<float>& buffer);
+
+    /** False once a filter's state has left the usable range (isUsableState). */
+    bool hasUsableState() const noexcept;
 
     bool isNeutral() const noexcept { return tilt == 0.0f && body == 0.5f && air == 0.5f; }
 
@@ -47,6 +52,7 @@ public:
         }
 
         void reset() noexcept { s0 = s1 = 0.0f; }
+        bool hasUsableState() const noexcept { return isUsableState (s0) && isUsableState (s1); }
 
         float processSample (float x) noexcept
         {

@@ -19,6 +19,15 @@ void CrossoverFilter::Section::reset() noexcept
     s4 = Pair {};
 }
 
+bool CrossoverFilter::Section::hasUsableState() const noexcept
+{
+    for (const auto* state : { &s1, &s2, &s3, &s4 })
+        if (! isUsableState ((*state)[0]) || ! isUsableState ((*state)[1]))
+            return false;
+
+    return true;
+}
+
 void CrossoverFilter::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
@@ -39,6 +48,15 @@ void CrossoverFilter::reset()
 {
     for (auto* section : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
         section->reset();
+}
+
+bool CrossoverFilter::hasUsableState() const noexcept
+{
+    for (const auto* section : { &lowSplit, &midSplit, &highSplit, &lowBranchAllpass, &highBranchAllpass })
+        if (! section->hasUsableState())
+            return false;
+
+    return true;
 }
 
 double CrossoverFilter::cutoffFor (float crossover, double rate) noexcept

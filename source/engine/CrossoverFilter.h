@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StateCheck.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -20,6 +22,9 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void setCrossoverFrequencies (float crossover1, float crossover2, float crossover3);
     void reset();
+
+    /** False once a filter's state has left the usable range (isUsableState). */
+    bool hasUsableState() const noexcept;
 
     /** Both channels' samples side by side, for the two-channel split. */
     using Pair = double __attribute__ ((vector_size (16)));
@@ -72,6 +77,7 @@ public:
 
         void setCutoff (double cutoff, double rate) noexcept;
         void reset() noexcept;
+        bool hasUsableState() const noexcept;
 
         /** Low-pass and the complementary high-pass, written once for a lone channel and for both lanes. */
         template <typename Value, typename State>

@@ -119,14 +119,19 @@ void KestrelonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     applyDeclick (buffer, totalIns, numSamples);
 
+    // A glitch upstream (a NaN or an infinity from another plug-in) reads as silence, so that it reaches neither
+    // the filters nor the declick nor the meters.
+    const auto inputChannels = juce::jmin (totalIns, 2, bufferChannels);
+    const auto inputSums = finiteSumsOfSquares (buffer, inputChannels, numSamples);
+
     if (numSamples > 0)
-        for (int channel = 0; channel < juce::jmin (totalIns, 2, bufferChannels); ++channel)
+        for (int channel = 0; channel < inputChannels; ++channel)
             lastInputSample[(size_t) channel] = buffer.getSample (channel, numSamples - 1);
 
     for (auto channel = totalIns; channel < juce::jmin (totalOuts, bufferChannels); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    publishLevels (inputLevels, buffer, juce::jmin (totalIns, 2, bufferChannels), numSamples);
+    publishLevels (inputLevels, buffer, inputSums, inputChannels, numSamples);
 
     readParameters();
 
@@ -142,12 +147,19 @@ void KestrelonProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         saturationEngine.getToneStage().process (buffer);
         saturationEngine.applyMix (buffer, numSamples);
         saturationEngine.applyOutputGain (buffer, numSamples);
+
+        // A finite sample near the float maximum can still overflow on its way through or leave a filter ringing
+        // from there; such a state starts again from silence instead of spoiling the blocks after it.
+        if (! saturationEngine.hasUsableState())
+            saturationEngine.reset();
     }
 
     for (int band = 0; band < Parameters::numBands; ++band)
         bandLevels[(size_t) band].store (saturationEngine.getBandActivity (band), std::memory_order_relaxed);
 
-    publishLevels (outputLevels, buffer, juce::jmin (totalOuts, 2, bufferChannels), numSamples);
+    // The block in which such an overflow happened still goes out finite.
+    const auto outputChannels = juce::jmin (totalOuts, 2, bufferChannels);
+    publishLevels (outputLevels, buffer, finiteSumsOfSquares (buffer, outputChannels, numSamples), outputChannels, numSamples);
 
     const auto* outputLeft = totalOuts > 0 && bufferChannels > 0 ? buffer.getReadPointer (0) : nullptr;
     const auto* outputRight = totalOuts >= 2 && bufferChannels >= 2 ? buffer.getReadPointer (1) : nullptr;
@@ -208,12 +220,23 @@ void KestrelonProcessor::readParameters()
                                                    readRaw (rawParameters.air));
 }
 
-float KestrelonProcessor::levelOf (float sumOfSquares, int numSamples)
+float KestrelonProcessor::levelOf (const float* samples, float sumOfSquares, int numSamples)
 {
     if (numSamples <= 0)
         return -60.0f;
 
-    const auto rms = std::sqrt (sumOfSquares / (float) numSamples);
+    auto rms = std::sqrt (sumOfSquares / (float) numSamples);
+
+    // Only samples near the float maximum overflow the single-precision sum; theirs is taken again in double.
+    if (std::isinf (rms))
+    {
+        auto sum = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+            sum += (double) samples[i] * (double) samples[i];
+
+        rms = (float) std::sqrt (sum / (double) numSamples);
+    }
 
     if (rms < 1.0e-5f)
         return -60.0f;
@@ -224,8 +247,7 @@ float KestrelonProcessor::levelOf (float sumOfSquares, int numSamples)
     return juce::jmax (20.0f * std::log10 (rms), -100.0f);
 }
 
-void KestrelonProcessor::publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
-                                        int numChannels, int numSamples)
+std::array<float, 2> KestrelonProcessor::sumsOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
     // Each channel's sum runs in sample order; two channels share one pass.
     std::array<float, 2> sums {};
@@ -246,8 +268,36 @@ void KestrelonProcessor::publishLevels (std::array<std::atomic<float>, 2>& level
             sums[0] += left[i] * left[i];
     }
 
+    return sums;
+}
+
+std::array<float, 2> KestrelonProcessor::finiteSumsOfSquares (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    const auto sums = sumsOfSquares (buffer, numChannels, numSamples);
+
+    // A NaN or an infinity makes its channel's sum non-finite, so finite sums, the usual case, need no further look.
+    // (A huge finite sample can overflow the sum too; it is left as it is.)
+    if (std::isfinite (sums[0]) && std::isfinite (sums[1]))
+        return sums;
+
     for (int channel = 0; channel < numChannels; ++channel)
-        levels[(size_t) channel].store (levelOf (sums[(size_t) channel], numSamples), std::memory_order_relaxed);
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+
+    return sumsOfSquares (buffer, numChannels, numSamples);
+}
+
+void KestrelonProcessor::publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
+                                        const std::array<float, 2>& sums, int numChannels, int numSamples)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        levels[(size_t) channel].store (levelOf (buffer.getReadPointer (channel), sums[(size_t) channel], numSamples),
+                                        std::memory_order_relaxed);
 }
 
 double KestrelonProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -261,7 +311,8 @@ bool KestrelonProcessor::hasEditor() const { return true; }
 int KestrelonProcessor::getNumPrograms() { return 1; }
 int KestrelonProcessor::getCurrentProgram() { return 0; }
 void KestrelonProcessor::setCurrentProgram (int) {}
-const juce::String KestrelonProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by this name; the format's validator refuses a program without one.
+const juce::String KestrelonProcessor::getProgramName (int) { return "Default"; }
 void KestrelonProcessor::changeProgramName (int, const juce::String&) {}
 
 void KestrelonProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -287,9 +338,12 @@ void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! newState.isValid())
         return;
 
-    isNormalizingSolo = true;
+    // The restored solos are what the user saved; a solo step queued before the restore would undo them.
+    pendingSoloBand = -1;
+
+    setNormalizingSolo (true);
     apvts.replaceState (newState);
-    isNormalizingSolo = false;
+    setNormalizingSolo (false);
 
     normalizeSoloSelection (-1, false);
 }
@@ -324,7 +378,9 @@ float KestrelonProcessor::getBandLevel (int band) const
 
 void KestrelonProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (newValue < 0.5f || isNormalizingSolo)
+    // Only the processor's own changes are passed over: a switch-on that automation makes on another thread
+    // meanwhile still gets its step.
+    if (newValue < 0.5f || (isNormalizingSolo && normalizingThread == juce::Thread::getCurrentThreadId()))
         return;
 
     for (int band = 0; band < Parameters::numBands; ++band)
@@ -374,7 +430,7 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
     if (undoable)
         undoManager.beginNewTransaction ("Solo band");
 
-    isNormalizingSolo = true;
+    setNormalizingSolo (true);
 
     for (int band = 0; band < Parameters::numBands; ++band)
     {
@@ -389,7 +445,21 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
         }
     }
 
-    isNormalizingSolo = false;
+    setNormalizingSolo (false);
+}
+
+void KestrelonProcessor::setNormalizingSolo (bool isNormalizing)
+{
+    if (isNormalizing)
+    {
+        normalizingThread = juce::Thread::getCurrentThreadId();
+        isNormalizingSolo = true;
+    }
+    else
+    {
+        isNormalizingSolo = false;
+        normalizingThread = nullptr;
+    }
 }
 
 } // namespace Kestrelon

@@ -57,6 +57,7 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    void setNormalizingSolo (bool isNormalizing);
 
     /** The parameters' raw values, looked up once: building identifier strings on the audio thread allocates. */
     struct RawParameters
@@ -84,9 +85,11 @@ private:
 
     void applyDeclick (juce::AudioBuffer<float>& buffer, int totalIns, int numSamples);
     void readParameters();
-    static float levelOf (float sumOfSquares, int numSamples);
+    static std::array<float, 2> sumsOfSquares (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    static std::array<float, 2> finiteSumsOfSquares (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    static float levelOf (const float* samples, float sumOfSquares, int numSamples);
     static void publishLevels (std::array<std::atomic<float>, 2>& levels, const juce::AudioBuffer<float>& buffer,
-                               int numChannels, int numSamples);
+                               const std::array<float, 2>& sums, int numChannels, int numSamples);
 
     SaturationEngine saturationEngine;
     RawParameters rawParameters;
@@ -102,6 +105,7 @@ public:
 private:
     std::atomic<int> pendingSoloBand { -1 };
     std::atomic<bool> isNormalizingSolo { false };
+    std::atomic<juce::Thread::ThreadID> normalizingThread { nullptr }; // the thread making those changes
 
     juce::int64 lastTimeInSamples = -1;
     int declickLength = 0;

@@ -103,6 +103,11 @@ void DcBlocker::reset() noexcept
     y1 = {};
 }
 
+bool DcBlocker::hasUsableState() const noexcept
+{
+    return isUsableState (x1[0]) && isUsableState (x1[1]) && isUsableState (y1[0]) && isUsableState (y1[1]);
+}
+
 //==============================================================================
 void SaturationEngine::prepare (double sampleRate, int maximumBlockSize)
 {
@@ -148,6 +153,19 @@ void SaturationEngine::reset()
     toneStage.reset();
     mixSmoother.setCurrentAndTargetValue (mix);
     gainsPrimed = false;
+}
+
+bool SaturationEngine::hasUsableState() const noexcept
+{
+    for (const auto& memory : feedbackMemory)
+        if (! isUsableState (memory[0]) || ! isUsableState (memory[1]))
+            return false;
+
+    for (const auto& blocker : dcBlockers)
+        if (! blocker.hasUsableState())
+            return false;
+
+    return crossover.hasUsableState() && toneStage.hasUsableState();
 }
 
 void SaturationEngine::setGains (float newInputGainDb, float newOutputGainDb) noexcept

@@ -197,6 +197,7 @@ struct DcBlocker
 
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
+    bool hasUsableState() const noexcept;
 
     float process (int channel, float x) noexcept
     {
@@ -220,6 +221,10 @@ public:
     /** Sizes everything for the rate and block size and resets; the gains keep their current values. */
     void prepare (double sampleRate, int maximumBlockSize);
     void reset();
+
+    /** False once a filter, feedback or DC blocker state has left the usable range (isUsableState): a NaN would
+        stay there until the next reset, a value near the float maximum for seconds. */
+    bool hasUsableState() const noexcept;
 
     // The once-per-block snapshot of the global parameters.
     void setGains (float newInputGainDb, float newOutputGainDb) noexcept;

@@ -274,12 +274,16 @@ TEST (ProcessorLevels, LevelRuleGivesDecibelsWithFloors)
     };
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
     const Case cases[] { { "full scale", 1.0f, 512, 0.0f },
                          { "half scale", 0.5f, 512, -6.0206f },
                          { "just above the floor", 2.0e-5f, 512, -93.9794f },
                          { "below 1e-5", 5.0e-6f, 512, -60.0f },
                          { "silence", 0.0f, 512, -60.0f },
-                         { "not a number", nan, 512, -100.0f },
+                         { "not a number reads as silence", nan, 512, -60.0f },
+                         { "infinity reads as silence", infinity, 512, -60.0f },
+                         { "minus infinity reads as silence", -infinity, 512, -60.0f },
+                         { "near the float maximum, past what a float sum of squares holds", 3.0e38f, 512, 769.5424f },
                          { "empty block", 1.0f, 0, -60.0f } };
 
     for (const auto& c : cases)

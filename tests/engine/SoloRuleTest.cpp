@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Kestrelon;
 using KestrelonTest::HostRecorder;
 
@@ -189,6 +191,64 @@ TEST_F (SoloRule, ASoloSwitchedOnInsideTheSwitchOffLoopIsIgnored)
     EXPECT_EQ (solos(), (Solos { true, true, false, false }));
     KestrelonTest::pumpMessages();
     EXPECT_EQ (solos(), (Solos { true, true, false, false })) << "band 0's switch-on queued no new step";
+}
+
+TEST_F (SoloRule, ARestoreDiscardsAStepQueuedBeforeIt)
+{
+    setSolo (1, true);
+    KestrelonTest::pumpMessages();
+    juce::MemoryBlock soloOnBandOne;
+    processor.getStateInformation (soloOnBandOne);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        Solos expected;
+    };
+
+    const Case cases[] {
+        { "a session with band 1 soloed is loaded", soloOnBandOne, { false, true, false, false } },
+        { "a blob that is refused restores nothing, so the step still runs", juce::MemoryBlock ("VC2!junk", 8),
+          { false, false, false, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        setSolo (1, true);
+        KestrelonTest::pumpMessages();
+
+        setSolo (3, true); // automation: its step, which keeps band 3, is now queued
+        processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+        KestrelonTest::pumpMessages();
+
+        EXPECT_EQ (solos(), c.expected) << c.what;
+    }
+}
+
+TEST_F (SoloRule, ASoloSwitchedOnByAnotherThreadDuringTheSwitchOffLoopGetsItsStep)
+{
+    // Automation on the audio thread switches band 0 on while the message thread is switching band 2 off.
+    struct Automation : juce::AudioProcessorValueTreeState::Listener
+    {
+        juce::RangedAudioParameter* band0 = nullptr;
+
+        void parameterChanged (const juce::String&, float value) override
+        {
+            if (value < 0.5f)
+                std::thread ([this] { band0->setValueNotifyingHost (1.0f); }).join();
+        }
+    } automation;
+
+    automation.band0 = &solo (0);
+    setSolo (2, true);
+    setSolo (1, true);
+    processor.apvts.addParameterListener ("band2_solo", &automation);
+    KestrelonTest::pumpMessages();
+    processor.apvts.removeParameterListener ("band2_solo", &automation);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (solos(), (Solos { true, false, false, false })) << "band 0, switched on last, keeps its solo";
 }
 
 TEST (SoloRuleLifetime, DestroyingTheProcessorWithAQueuedStepNeverRunsIt)

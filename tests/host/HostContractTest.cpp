@@ -47,6 +47,28 @@ TEST (HostContract, IdentityAndClassIDs)
     EXPECT_TRUE (classIDs.contains ("ABCDEF011234ABCD4B7276714B72766C")) << classIDs.joinIntoString (" ");
 }
 
+TEST (HostContract, TheOneProgramHasANameInTheProgramListHostsRead)
+{
+    const auto& unitInfo = pluginInfo()["unitInfo"];
+    const auto* lists = unitInfo["programLists"].getArray();
+    ASSERT_NE (lists, nullptr) << juce::JSON::toString (unitInfo);
+    ASSERT_EQ (lists->size(), 1);
+
+    const auto& list = lists->getReference (0);
+    EXPECT_EQ (list["name"].toString(), "Factory Presets");
+    EXPECT_EQ ((int) list["programCount"], 1);
+    const auto* programs = list["programs"].getArray();
+    ASSERT_NE (programs, nullptr);
+    ASSERT_EQ (programs->size(), 1);
+    EXPECT_EQ (programs->getReference (0).toString(), "Default");
+
+    // The root unit points the host at that list.
+    const auto* units = unitInfo["units"].getArray();
+    ASSERT_NE (units, nullptr);
+    ASSERT_FALSE (units->isEmpty());
+    EXPECT_EQ ((int) units->getReference (0)["programListId"], (int) list["id"]);
+}
+
 TEST (HostContract, HostSeesOnlyMatchingMonoOrStereoLayoutsAccepted)
 {
     const auto& layouts = pluginInfo()["layouts"];

@@ -7,6 +7,7 @@
 #include "EditorSnapshot.h"
 #include "FactoryClasses.h"
 #include "HostedPlugin.h"
+#include "ProgramLists.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -81,6 +82,7 @@ namespace
         root->setProperty ("identifier", desc.fileOrIdentifier);
         root->setProperty ("layouts", layoutSupport (plugin));
         root->setProperty ("classes", describeFactoryClasses (juce::File (desc.fileOrIdentifier)));
+        root->setProperty ("unitInfo", describeProgramLists (plugin));
 
         juce::Array<juce::var> parameters;
         const auto& all = plugin.getParameters();
