@@ -197,11 +197,13 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     soloButton.setButtonText ("S");
     soloButton.setClickingTogglesState (true);
     soloButton.getProperties().set ("buttonRole", "solo");
+    soloButton.setWantsKeyboardFocus (false); // a click, never a key left over from one, switches it
     addAndMakeVisible (soloButton);
 
     muteButton.setButtonText ("M");
     muteButton.setClickingTogglesState (true);
     muteButton.getProperties().set ("buttonRole", "mute");
+    muteButton.setWantsKeyboardFocus (false);
     addAndMakeVisible (muteButton);
 
     meter.setShowScale (false);

@@ -45,6 +45,9 @@ IconButton::IconButton (const void* svgData, int svgSize)
     normalIcon = juce::Drawable::createFromImageData (svgData, (size_t) juce::jmax (0, svgSize));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
+    // Clicked, not typed: a click must not leave the button waiting for Return to act again.
+    setWantsKeyboardFocus (false);
+
     if (normalIcon != nullptr)
     {
         hoverIcon = normalIcon->createCopy();
