@@ -319,8 +319,16 @@ void KestrelonEditor::FocusReturner::mouseDown (const juce::MouseEvent& event)
     const auto pressedTookFocus = focused != nullptr && focused != &editor
                                && (focused == pressed || focused->isParentOf (pressed) || pressed->isParentOf (focused));
 
-    if (! pressedTookFocus)
-        editor.grabKeyboardFocus();
+    if (pressedTookFocus)
+        return;
+
+    editor.grabKeyboardFocus();
+
+    // A host that keeps the window system's focus in a window of its own refuses the move; then at
+    // least no control keeps the keys it forwards.
+    if (! editor.hasKeyboardFocus (false))
+        if (auto* holder = juce::Component::getCurrentlyFocusedComponent(); holder != nullptr && editor.isParentOf (holder))
+            holder->giveAwayKeyboardFocus();
 }
 
 void KestrelonEditor::mouseDown (const juce::MouseEvent& event)

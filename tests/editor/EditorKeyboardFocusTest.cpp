@@ -256,4 +256,52 @@ TEST_F (EditorKeyboardFocusTest, AClickElsewhereCommitsTheValueFieldAndLeavesNoC
     EXPECT_TRUE (strayKeysChangeNothing());
 }
 
+//==============================================================================
+TEST_F (EditorKeyboardFocusTest, WhileTheHostKeepsTheWindowsFocusAClickOnAKnobStillTakesTheKeysFromATypeBox)
+{
+    auto low = strip (0);
+    low.typeBox->grabKeyboardFocus();
+    window.getHeadlessPeer()->keepFocusInHost (true);
+
+    window.pressAndRelease (*low.driveKnob);
+
+    EXPECT_TRUE (strayKeysChangeNothing());
+    EXPECT_EQ (low.typeBox->getText(), "Tape");
+    EXPECT_FALSE (low.typeBox->hasKeyboardFocus (true));
+}
+
+TEST_F (EditorKeyboardFocusTest, WhileTheHostKeepsTheWindowsFocusAValueFieldStillTakesTheKeysItForwards)
+{
+    auto low = strip (0);
+    window.getHeadlessPeer()->keepFocusInHost (true);
+
+    window.doubleClick (*low.driveValueLabel);
+    ASSERT_TRUE (low.driveValueLabel->isBeingEdited());
+
+    for (auto c : juce::String ("42"))
+        window.pressKey (juce::KeyPress (c, 0, c));
+
+    window.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    KestrelonTest::pumpMessages();
+
+    EXPECT_FALSE (low.driveValueLabel->isBeingEdited());
+    EXPECT_NEAR (plainValue ("band0_drive"), 0.42f, 1e-6f);
+}
+
+TEST_F (EditorKeyboardFocusTest, WhileTheHostKeepsTheWindowsFocusEscapeInAValueFieldChangesNothing)
+{
+    auto low = strip (0);
+    window.getHeadlessPeer()->keepFocusInHost (true);
+    window.doubleClick (*low.driveValueLabel);
+
+    for (auto c : juce::String ("42"))
+        window.pressKey (juce::KeyPress (c, 0, c));
+
+    window.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    KestrelonTest::pumpMessages();
+
+    EXPECT_FALSE (low.driveValueLabel->isBeingEdited());
+    EXPECT_EQ (plainValue ("band0_drive"), 0.0f);
+}
+
 } // namespace

@@ -32,8 +32,13 @@ public:
     bool setAlwaysOnTop (bool) override { return false; }
     void toFront (bool) override {}
     void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return focused; }
-    void grabFocus() override { focused = true; }
+    bool isFocused() const override { return focused && ! focusKeptByHost; }
+    void grabFocus() override { if (! focusKeptByHost) focused = true; }
+
+    /** As when a host keeps the window system's focus in a window of its own and forwards the keys
+        to this one: the window can no longer take the focus and reports none, while the framework's
+        own record of the focused component stays as it was. */
+    void keepFocusInHost (bool kept) { focusKeptByHost = kept; }
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
@@ -58,6 +63,7 @@ public:
 private:
     juce::Rectangle<int> bounds;
     bool focused = false;
+    bool focusKeptByHost = false;
 };
 
 /** A top-level component that goes on the "desktop" through a HeadlessPeer. */
