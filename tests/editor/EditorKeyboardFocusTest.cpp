@@ -179,9 +179,9 @@ TEST_P (KeysAfterAPressTest, ChangeNothingAndNoOtherControlHoldsTheFocus)
     KestrelonTest::pumpMessages();
 
     EXPECT_TRUE (strayKeysChangeNothing());
-    EXPECT_TRUE (editor().hasKeyboardFocus (false))
-        << "focused: " << (juce::Component::getCurrentlyFocusedComponent() != nullptr
-                               ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_EQ (focused, &editor()) << "focused: " << (focused != nullptr ? typeid (*focused).name() : "nothing");
 }
 
 INSTANTIATE_TEST_SUITE_P (Panels, KeysAfterAPressTest, testing::Values (
