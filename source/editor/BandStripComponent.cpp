@@ -81,6 +81,27 @@ void EditableValueLabel::updateFromSlider()
         setText (slider->getTextFromValue (slider->getValue()), juce::dontSendNotification);
 }
 
+bool EditableValueLabel::keyPressed (const juce::KeyPress& key)
+{
+    // While the field is open the label is modal, so keys land here whenever the field could not take
+    // the focus (a host keeping its window's focus and forwarding the keys): the field still gets them.
+    if (auto* field = getCurrentTextEditor())
+        return field->keyPressed (key);
+
+    return juce::Label::keyPressed (key);
+}
+
+void EditableValueLabel::textEditorTextChanged (juce::TextEditor& field)
+{
+    // While the window lacks the system's focus (a host keeping it and forwarding the keys, which then
+    // come through keyPressed) the framework would commit at the first typed character. The field
+    // stays open until Return, Escape or a click elsewhere; a focus moved within the window commits.
+    if (auto* peer = getPeer(); peer != nullptr && ! peer->isFocused())
+        return;
+
+    juce::Label::textEditorTextChanged (field);
+}
+
 void EditableValueLabel::editorShown (juce::TextEditor* textEditor)
 {
     textBeforeEdit = getText();
@@ -197,11 +218,13 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     soloButton.setButtonText ("S");
     soloButton.setClickingTogglesState (true);
     soloButton.getProperties().set ("buttonRole", "solo");
+    soloButton.setWantsKeyboardFocus (false); // a click, never a key left over from one, switches it
     addAndMakeVisible (soloButton);
 
     muteButton.setButtonText ("M");
     muteButton.setClickingTogglesState (true);
     muteButton.getProperties().set ("buttonRole", "mute");
+    muteButton.setWantsKeyboardFocus (false);
     addAndMakeVisible (muteButton);
 
     meter.setShowScale (false);

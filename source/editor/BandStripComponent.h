@@ -46,9 +46,12 @@ public:
     /** Shows the knob's text for its current value, unless the user is typing. */
     void updateFromSlider();
 
+    bool keyPressed (const juce::KeyPress&) override;
+
 protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
 
 private:
     juce::Slider* slider = nullptr;

@@ -24,6 +24,7 @@ GlobalControlsComponent::GlobalControlsComponent (juce::AudioProcessorValueTreeS
 
     bypassButton.setButtonText ("Bypass");
     bypassButton.setClickingTogglesState (true);
+    bypassButton.setWantsKeyboardFocus (false); // a click, never a key left over from one, switches it
     addAndMakeVisible (bypassButton);
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

@@ -65,6 +65,15 @@ namespace
     {
         return (int) std::ceil (font.getStringWidthFloat (text));
     }
+
+    /** The framework's keyboard order, except that a press on something that takes no keys never picks
+        a neighbour (the first control of the same panel, say) to receive them in its place: the request
+        goes up to the editor, which takes the focus itself. */
+    class NoStandInFocusTraverser : public juce::KeyboardFocusTraverser
+    {
+    public:
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
 } // namespace
 
 KestrelonEditor::KestrelonEditor (KestrelonProcessor& p)
@@ -75,6 +84,10 @@ KestrelonEditor::KestrelonEditor (KestrelonProcessor& p)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
+
+    // Where the keyboard focus rests while no control has been chosen for typing; the editor uses
+    // no keys, so the host's shortcuts change nothing in the plug-in.
+    setWantsKeyboardFocus (true);
 
     auto& apvts = processorRef.apvts;
     const auto helpHandler = [this] (const juce::String& text) { showHelpText (text); };
@@ -103,6 +116,8 @@ KestrelonEditor::KestrelonEditor (KestrelonProcessor& p)
     bodySection->onHelpText = helpHandler;
     addAndMakeVisible (*bodySection);
 
+    addMouseListener (&focusReturner, true);
+
     setSize (editorWidth, editorHeight);
     startTimer (tickPeriodMs);
 }
@@ -110,6 +125,7 @@ KestrelonEditor::KestrelonEditor (KestrelonProcessor& p)
 KestrelonEditor::~KestrelonEditor()
 {
     stopTimer();
+    removeMouseListener (&focusReturner);
 
     // No panel may reach the handler (and this half-destroyed editor) while the children go.
     if (presetBrowser != nullptr)    presetBrowser->onHelpText = nullptr;
@@ -286,6 +302,33 @@ void KestrelonEditor::mouseMove (const juce::MouseEvent& event)
 {
     setMouseCursor (isOverUpdateNotice (event.getPosition()) ? juce::MouseCursor (juce::MouseCursor::PointingHandCursor)
                                                              : juce::MouseCursor());
+}
+
+std::unique_ptr<juce::ComponentTraverser> KestrelonEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<NoStandInFocusTraverser>();
+}
+
+void KestrelonEditor::FocusReturner::mouseDown (const juce::MouseEvent& event)
+{
+    const auto* pressed = event.eventComponent;
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    // A type box takes the focus through its text, a value field through its label: either way the
+    // focus lies on the pressed component's line of parents or children.
+    const auto pressedTookFocus = focused != nullptr && focused != &editor
+                               && (focused == pressed || focused->isParentOf (pressed) || pressed->isParentOf (focused));
+
+    if (pressedTookFocus)
+        return;
+
+    editor.grabKeyboardFocus();
+
+    // A host that keeps the window system's focus in a window of its own refuses the move; then at
+    // least no control keeps the keys it forwards.
+    if (! editor.hasKeyboardFocus (false))
+        if (auto* holder = juce::Component::getCurrentlyFocusedComponent(); holder != nullptr && editor.isParentOf (holder))
+            holder->giveAwayKeyboardFocus();
 }
 
 void KestrelonEditor::mouseDown (const juce::MouseEvent& event)

@@ -32,8 +32,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
+    /** Gives the keyboard focus to the editor after a press on anything inside it that did not take
+        the focus itself, so keys reach only a control the user chose to type into. */
+    struct FocusReturner : public juce::MouseListener
+    {
+        explicit FocusReturner (KestrelonEditor& owner) : editor (owner) {}
+        void mouseDown (const juce::MouseEvent&) override;
+
+        KestrelonEditor& editor;
+    };
+
     void showHelpText (const juce::String& text);
     juce::Rectangle<int> getFooterBounds() const;
     void repaintFooter();
@@ -60,6 +71,7 @@ private:
     int buildInfoTicks = 0;
     juce::Rectangle<int> bodyPanelBounds;
     juce::Rectangle<int> globalPanelBounds;
+    FocusReturner focusReturner { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelonEditor)
 };

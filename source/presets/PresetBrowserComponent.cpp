@@ -45,6 +45,9 @@ IconButton::IconButton (const void* svgData, int svgSize)
     normalIcon = juce::Drawable::createFromImageData (svgData, (size_t) juce::jmax (0, svgSize));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
+    // Clicked, not typed: a click must not leave the button waiting for Return to act again.
+    setWantsKeyboardFocus (false);
+
     if (normalIcon != nullptr)
     {
         hoverIcon = normalIcon->createCopy();
@@ -333,6 +336,7 @@ void PresetBrowserComponent::refreshUserPresets()
 void PresetBrowserComponent::populatePresetBox()
 {
     presetBox.clear (juce::dontSendNotification);
+    settledSelection = 0;
     auto& menu = *presetBox.getRootMenu();
     menu.addSectionHeader ("Factory presets - by source");
 
@@ -361,11 +365,15 @@ void PresetBrowserComponent::populatePresetBox()
 
 void PresetBrowserComponent::restorePresetSelection()
 {
+    // The user's pick wins over the name it is about to replace; its own handler records the new name.
+    if (isPickPending())
+        return;
+
     const auto name = apvts.state.getProperty (FactoryPresets::currentPresetProperty).toString();
 
     if (name.isEmpty())
     {
-        presetBox.setSelectedId (0, juce::dontSendNotification);
+        showSelection (0);
         return;
     }
 
@@ -376,7 +384,7 @@ void PresetBrowserComponent::restorePresetSelection()
     {
         if (name == juce::String (presets[i].name))
         {
-            presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+            showSelection ((int) i + 1);
             return;
         }
     }
@@ -385,12 +393,24 @@ void PresetBrowserComponent::restorePresetSelection()
     {
         if (name == userPresets[j].getFileNameWithoutExtension())
         {
-            presetBox.setSelectedId (firstUserId + (int) j, juce::dontSendNotification);
+            showSelection (firstUserId + (int) j);
             return;
         }
     }
 
     presetBox.setText (name, juce::dontSendNotification);
+    settledSelection = presetBox.getSelectedId();
+}
+
+void PresetBrowserComponent::showSelection (int itemId)
+{
+    presetBox.setSelectedId (itemId, juce::dontSendNotification);
+    settledSelection = presetBox.getSelectedId();
+}
+
+bool PresetBrowserComponent::isPickPending() const
+{
+    return presetBox.getSelectedId() != settledSelection;
 }
 
 void PresetBrowserComponent::selectUserPreset (const juce::File& file)
@@ -400,7 +420,7 @@ void PresetBrowserComponent::selectUserPreset (const juce::File& file)
     if (found == userPresets.end())
         return;
 
-    presetBox.setSelectedId (firstUserId + (int) std::distance (userPresets.begin(), found), juce::dontSendNotification);
+    showSelection (firstUserId + (int) std::distance (userPresets.begin(), found));
     setCurrentPresetName (file.getFileNameWithoutExtension());
 }
 
@@ -413,6 +433,7 @@ void PresetBrowserComponent::setCurrentPresetName (const juce::String& name)
 void PresetBrowserComponent::presetChosen()
 {
     const auto id = presetBox.getSelectedId();
+    settledSelection = id;
     const auto& presets = FactoryPresets::getPresets();
 
     if (id >= 1 && id <= lastFactoryId)
@@ -452,7 +473,7 @@ void PresetBrowserComponent::stepPreset (int direction)
 void PresetBrowserComponent::initialise()
 {
     FactoryPresets::applyPreset (apvts, FactoryPresets::getInitPreset());
-    presetBox.setSelectedId (0, juce::dontSendNotification);
+    showSelection (0);
     setCurrentPresetName ({});
 
     if (undoManager != nullptr)

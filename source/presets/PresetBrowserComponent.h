@@ -74,6 +74,8 @@ private:
     void populatePresetBox();
     void restorePresetSelection();
     void selectUserPreset (const juce::File& file);
+    void showSelection (int itemId);
+    bool isPickPending() const;
 
     void presetChosen();
     void stepPreset (int direction);
@@ -96,6 +98,10 @@ private:
     std::unique_ptr<IconButton> initButton, undoButton, redoButton, saveButton, loadButton, prevButton, nextButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::ComboBox presetBox;
+
+    // The box's selection as the bar last set or handled it. The user's picks reach the change
+    // handler a message later, so until then the box holds a different selection.
+    int settledSelection = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserComponent)
 };

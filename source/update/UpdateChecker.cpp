@@ -1,4 +1,5 @@
 #include "UpdateChecker.h"
+#include "UpdateRequest.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,7 +13,8 @@ namespace
     constexpr const char* endpointPath = "/functions/v1/check-updates";
     constexpr const char* productSlug = "kestrelon";
     constexpr const char* runningVersion = JucePlugin_VersionString; // what the host and the footer show
-    constexpr int requestTimeOutMs = 10000;
+    constexpr int requestTimeOutMs = 10000;      // the whole exchange, from connecting to the answer's last byte
+    constexpr int maximumAnswerBytes = 1 << 20; // an answer is a few hundred bytes; anything past this is no answer
     constexpr int stopTimeOutMs = 5000;
 
     // Like atoi, but a number too large for an int saturates instead of being undefined.
@@ -43,11 +45,8 @@ UpdateChecker::UpdateChecker (const juce::String& endpointOrigin)
 
 UpdateChecker::~UpdateChecker()
 {
-    // A request in flight is cut short so the thread ends by itself; the framework would
-    // otherwise kill it by force after the time-out, in the middle of the transfer.
-    if (request != nullptr)
-        request->cancel();
-
+    // Wakes the thread, which cuts a request in flight short and ends by itself; the framework
+    // would otherwise kill it by force after the time-out, in the middle of the transfer.
     stopThread (stopTimeOutMs);
 }
 
@@ -61,27 +60,33 @@ void UpdateChecker::startCheck()
 
     checkStarted.store (true);
     status.store (static_cast<int> (UpdateStatus::checking));
-
-    // Made here rather than on the thread, so the destructor can cancel it without sharing a pointer.
-    request = std::make_unique<juce::WebInputStream> (endpoint, false);
-    request->withConnectionTimeout (requestTimeOutMs);
-
     startThread (juce::Thread::Priority::normal);
 }
 
 void UpdateChecker::run()
 {
-    const auto result = fetchStatus();
-    status.store (static_cast<int> (result));
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (requestTimeOutMs);
+    UpdateRequest request (endpoint, requestTimeOutMs, maximumAnswerBytes, *this);
+
+    // A read blocks for as long as the server keeps sending, so the clock is watched from here.
+    while (! request.hasEnded() && ! threadShouldExit())
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now >= deadline)
+            break;
+
+        wait (static_cast<int> (deadline - now));
+    }
+
+    const auto answer = request.finish();
+    status.store (static_cast<int> (answer.has_value() ? statusFromAnswer (*answer) : UpdateStatus::failed));
 }
 
-UpdateStatus UpdateChecker::fetchStatus()
+UpdateStatus UpdateChecker::statusFromAnswer (const juce::String& text)
 {
-    if (! request->connect (nullptr) || request->isError())
-        return UpdateStatus::failed;
-
     // The HTTP status code is not looked at: an error page fails as invalid JSON.
-    const auto answer = juce::JSON::parse (request->readEntireStreamAsString());
+    const auto answer = juce::JSON::parse (text);
 
     if (! answer.isObject())
         return UpdateStatus::failed;

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <memory>
 
 namespace Kestrelon
 {
@@ -54,10 +53,9 @@ private:
     explicit UpdateChecker (const juce::String& endpointOrigin);
 
     void run() override;
-    UpdateStatus fetchStatus();
+    UpdateStatus statusFromAnswer (const juce::String& text);
 
     const juce::URL endpoint;
-    std::unique_ptr<juce::WebInputStream> request;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
 };

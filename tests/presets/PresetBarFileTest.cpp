@@ -204,6 +204,21 @@ TEST_F (PresetBarFiles, ChoosingAUserPresetLoadsItAndClearsTheHistory)
     EXPECT_TRUE (pumpMessagesUntil ([this] { return buttonsAre (false, false) && presetBox().getSelectedId() == 10000; }));
 }
 
+TEST_F (PresetBarFiles, APickMadeWhileAnEditsChangeMessageIsQueuedLoadsThePickedFileNotTheCurrentOneAgain)
+{
+    presetFileWithMix (presetsFolder().getChildFile ("A.kestrelon"), 0.3f);
+    presetFileWithMix (presetsFolder().getChildFile ("B.kestrelon"), 0.6f);
+    rebuildBar();
+    choose (10000);
+    editParameterLeavingItsMessageQueued ("band1_drive", 0.9f);
+
+    choose (10001);
+
+    EXPECT_NEAR (plainValue ("mix"), 0.6f, 1e-6f);
+    EXPECT_EQ (currentPreset(), "B");
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return presetBox().getSelectedId() == 10001 && buttonsAre (false, false); }));
+}
+
 TEST_F (PresetBarFiles, ChoosingAUserPresetWhoseFileWasDeletedKeepsParametersButRecordsItsName)
 {
     const auto file = presetFileWithMix (presetsFolder().getChildFile ("Gone.kestrelon"), 0.3f);

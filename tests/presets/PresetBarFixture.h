@@ -82,13 +82,20 @@ protected:
         then the undo manager's change message arrives. */
     void editParameter (const juce::String& id, float plainValue)
     {
+        editParameterLeavingItsMessageQueued (id, plainValue);
+        pumpMessages();
+    }
+
+    /** The same edit, with the undo manager's change message still waiting in the queue, as when
+        a knob or the host's automation changed something just before the user's next click. */
+    void editParameterLeavingItsMessageQueued (const juce::String& id, float plainValue)
+    {
         auto* parameter = processor.apvts.getParameter (id);
         processor.undoManager.beginNewTransaction();
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
         parameter->endChangeGesture();
-        processor.apvts.copyState();
-        pumpMessages();
+        processor.apvts.copyState(); // writes the value into the tree, which records it in the undo manager
     }
 
     float plainValue (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }

@@ -206,6 +206,23 @@ TEST_F (PresetBarTest, ChoosingAFactoryPresetAppliesItAsOneUndoStep)
     EXPECT_EQ (presetBox().getSelectedId(), 1);
 }
 
+TEST_F (PresetBarTest, APickMadeWhileAnEditsChangeMessageIsQueuedAppliesThePickedPreset)
+{
+    choose (15); // Kick Weight
+    editParameterLeavingItsMessageQueued ("mix", 0.33f);
+
+    choose (1); // Warm Tape, its change message queued behind the undo manager's
+
+    EXPECT_EQ (currentPreset(), "Warm Tape");
+    EXPECT_FLOAT_EQ (plainValue ("band0_drive"), 0.15f);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return presetBox().getSelectedId() == 1; }));
+
+    ASSERT_EQ (processor.undoManager.getUndoDescription(), "Load preset: Warm Tape");
+    processor.undoManager.undo();
+    EXPECT_NEAR (plainValue ("mix"), 0.33f, 1e-6f);
+    EXPECT_EQ (currentPreset(), "Kick Weight");
+}
+
 TEST_F (PresetBarTest, UndoOfAPresetRestoresValuesAndNameAndTheBoxFollows)
 {
     KestrelonTest::HeadlessWindow window (1080, 100);

@@ -32,8 +32,13 @@ public:
     bool setAlwaysOnTop (bool) override { return false; }
     void toFront (bool) override {}
     void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return focused; }
-    void grabFocus() override { focused = true; }
+    bool isFocused() const override { return focused && ! focusKeptByHost; }
+    void grabFocus() override { if (! focusKeptByHost) focused = true; }
+
+    /** As when a host keeps the window system's focus in a window of its own and forwards the keys
+        to this one: the window can no longer take the focus and reports none, while the framework's
+        own record of the focused component stays as it was. */
+    void keepFocusInHost (bool kept) { focusKeptByHost = kept; }
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
@@ -43,7 +48,14 @@ public:
     /** Moves the (only) mouse to a point in the window's own coordinates, as a mouse move would. */
     void moveMouseTo (juce::Point<float> position)
     {
-        handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+        sendMouse (position, juce::ModifierKeys());
+    }
+
+    /** The mouse at a point in the window's own coordinates, with these buttons and keys held. A change
+        of the held buttons is a press or a release, as the window system reports it. */
+    void sendMouse (juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                           juce::Time::currentTimeMillis());
     }
@@ -51,6 +63,7 @@ public:
 private:
     juce::Rectangle<int> bounds;
     bool focused = false;
+    bool focusKeptByHost = false;
 };
 
 /** A top-level component that goes on the "desktop" through a HeadlessPeer. */
@@ -90,6 +103,34 @@ public:
     }
 
     void unhover() { getHeadlessPeer()->moveMouseTo ({ -1000.0f, -1000.0f }); }
+
+    /** Presses the left button over the centre of a child, drags it vertically by dy pixels (none for a
+        plain click) and releases it, all through the window as a real mouse would. */
+    void pressAndRelease (juce::Component& target, float dy = 0.0f)
+    {
+        const auto point = getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        auto* peer = getHeadlessPeer();
+
+        peer->sendMouse (point, {});
+        peer->sendMouse (point, held);
+
+        if (dy != 0.0f)
+            for (int step = 1; step <= 4; ++step)
+                peer->sendMouse (point.translated (0.0f, dy * (float) step / 4.0f), held);
+
+        peer->sendMouse (point.translated (0.0f, dy), {});
+    }
+
+    /** Two quick clicks on the centre of a child. */
+    void doubleClick (juce::Component& target)
+    {
+        pressAndRelease (target);
+        pressAndRelease (target);
+    }
+
+    /** A key press as the window system delivers it: to the focused component, else to the window. */
+    bool pressKey (const juce::KeyPress& key) { return getHeadlessPeer()->handleKeyPress (key); }
 
 protected:
     juce::ComponentPeer* createNewPeer (int windowStyle, void*) override { return new HeadlessPeer (*this, windowStyle); }

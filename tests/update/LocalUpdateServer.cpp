@@ -96,6 +96,27 @@ void LocalUpdateServer::release()
     write ("release", {});
 }
 
+void LocalUpdateServer::dripAnswer (const juce::String& body, int bytesPerSecond)
+{
+    write ("body", body);
+    write ("status", "200");
+    write ("rate", juce::String (bytesPerSecond));
+    write ("mode", "drip");
+}
+
+void LocalUpdateServer::answerEndlessly()
+{
+    write ("status", "200");
+    write ("mode", "endless");
+}
+
+void LocalUpdateServer::answerAndKeepAlive (const juce::String& body)
+{
+    write ("body", body);
+    write ("status", "200");
+    write ("mode", "keepalive");
+}
+
 juce::StringArray LocalUpdateServer::getLog() const
 {
     juce::StringArray lines;

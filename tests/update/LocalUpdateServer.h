@@ -34,9 +34,16 @@ public:
     /** Receives requests but answers them with the body only once release() is called. */
     void holdAnswer (const juce::String& body);
     void release();
+    /** Answers with the body, sending it at the given number of bytes a second. */
+    void dripAnswer (const juce::String& body, int bytesPerSecond);
+    /** Answers with a body of spaces that never ends. */
+    void answerEndlessly();
+    /** Answers with the body and keeps the connection open until the client closes it. */
+    void answerAndKeepAlive (const juce::String& body);
 
     /** One line per event: "GET /path" for each request as it arrives, "closed" for a client that
-        hung up on a request that was never answered. */
+        closed a connection the server was waiting on (an unanswered or a kept-alive one), "hung up" for
+        a client that went while a body was still being sent. */
     juce::StringArray getLog() const;
 
 private:

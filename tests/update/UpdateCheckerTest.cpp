@@ -52,6 +52,14 @@ juce::String entry (const juce::String& slug, const juce::String& version)
     return "{\"slug\":\"" + slug + "\",\"version\":\"" + version + "\"}";
 }
 
+/** The answer behind leading white space, which the JSON parser skips, to the given size in bytes. */
+juce::String paddedTo (int bytes, const juce::String& answer)
+{
+    return juce::String::repeatedString (" ", bytes - (int) answer.getNumBytesAsUTF8()) + answer;
+}
+
+constexpr int oneMebibyte = 1 << 20;
+
 class UpdateCheckerTest : public ::testing::Test
 {
 protected:
@@ -147,6 +155,10 @@ const AnswerCase answerCases[] = {
     { "NoPlugins",         "{\"products\":[" + entry ("kestrelon", "2.0") + "]}", 200, UpdateStatus::failed, "" },
     { "PluginsNotAnArray", "{\"plugins\":" + entry ("kestrelon", "2.0") + "}", 200, UpdateStatus::failed, "" },
     { "HttpStatusIgnored", pluginsAnswer (entry ("kestrelon", "1.0.6")), 503, UpdateStatus::updateAvailable, "1.0.6" },
+    { "AnswerOfExactlyOneMebibyte", paddedTo (oneMebibyte, pluginsAnswer (entry ("kestrelon", "1.0.6"))), 200,
+      UpdateStatus::updateAvailable, "1.0.6" },
+    { "AnswerOneByteOverOneMebibyte", paddedTo (oneMebibyte + 1, pluginsAnswer (entry ("kestrelon", "1.0.6"))), 200,
+      UpdateStatus::failed, "" },
 };
 
 INSTANTIATE_TEST_SUITE_P (Answers, UpdateCheckerAnswerTest, ::testing::ValuesIn (answerCases),
@@ -273,6 +285,47 @@ TEST_F (UpdateCheckerTest, ServerThatNeverAnswersFailsAfterTheTenSecondTimeOut)
     EXPECT_TRUE (server.getLog().contains (requestLine)) << "the request never reached the server";
     EXPECT_GE (elapsedMs, 9000.0);
     EXPECT_LT (elapsedMs, 15000.0);
+}
+
+TEST_F (UpdateCheckerTest, AnAnswerSentTooSlowlyFailsWhenTheTenSecondsRunOut)
+{
+    // Fast enough that the connection never counts as stalled, slow enough to take half a minute.
+    constexpr int bytesPerSecond = 200;
+    server.dripAnswer (paddedTo (30 * bytesPerSecond, pluginsAnswer (entry ("kestrelon", "1.0.6"))), bytesPerSecond);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    makeChecker().startCheck();
+    KestrelonTest::waitUntil ([this] { return statusOf (*checker) != UpdateStatus::checking; }, 20000);
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_EQ (statusOf (*checker), UpdateStatus::failed);
+    EXPECT_GE (elapsedMs, 9000.0);
+    EXPECT_LT (elapsedMs, 10500.0);
+    EXPECT_TRUE (waitForLog ("hung up")) << "the answer was still being received";
+}
+
+TEST_F (UpdateCheckerTest, AnAnswerThatNeverEndsFailsOncePastOneMebibyte)
+{
+    server.answerEndlessly();
+
+    makeChecker().startCheck();
+
+    EXPECT_EQ (waitForResult(), UpdateStatus::failed);
+    EXPECT_TRUE (waitForLog ("hung up")) << "the answer was still being received";
+}
+
+TEST_F (UpdateCheckerTest, TheConnectionIsReleasedAsSoonAsTheCheckEnds)
+{
+    server.answerAndKeepAlive (pluginsAnswer (entry ("kestrelon", "1.0.6")));
+
+    // Kept like the process-wide checker, until the program exits; a ThreadSanitizer build then also
+    // shows whether anything of the request is left for the destruction of statics.
+    static const auto keptChecker = UpdateCheckerTestAccess::create (server.getOrigin());
+    keptChecker->startCheck();
+
+    ASSERT_TRUE (KestrelonTest::waitUntil ([] { return statusOf (*keptChecker) == UpdateStatus::updateAvailable; },
+                                           answerTimeOutMs));
+    EXPECT_TRUE (waitForLog ("closed")) << "the checker still holds the connection";
 }
 
 TEST_F (UpdateCheckerTest, DestroyingDuringARequestHangsUpAndStopsTheThreadWithoutForce)

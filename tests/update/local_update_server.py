@@ -7,13 +7,18 @@ Makes a self-signed certificate for the address 127.0.0.1 with openssl (WORK_DIR
 listens on a free port of 127.0.0.1 only and writes that port to WORK_DIR/port. Each request is answered
 from files the test writes into WORK_DIR before it starts a check:
 
-    mode    "answer" (or no file), "silent" (never answers) or "hold" (answers once WORK_DIR/release exists)
+    mode    "answer" (or no file), "silent" (never answers), "hold" (answers once WORK_DIR/release exists),
+            "drip" (sends the body slowly, see rate), "endless" (a body of spaces that never ends, about
+            3 MB a second) or "keepalive" (answers and keeps the connection open for the client's next
+            request, until the client closes it)
     status  the HTTP status code, 200 when there is no file
     body    the answer's body, empty when there is no file
+    rate    for "drip", the bytes sent per second, 10 when there is no file
 
-Every request appends "METHOD PATH" to WORK_DIR/requests as it arrives; an unanswered connection that the
-client closes appends "closed". The server stops by itself after LIFETIME_SECONDS (60 by default) or as soon
-as the process that started it is gone.
+Every request appends "METHOD PATH" to WORK_DIR/requests as it arrives; a connection that the client closes
+while the server waits on it (unanswered, or kept alive after its answer) appends "closed", and a body that
+the server stops sending because the client hung up appends "hung up". The server stops by itself after
+LIFETIME_SECONDS (60 by default) or as soon as the process that started it is gone.
 """
 
 import http.server
@@ -78,10 +83,57 @@ def make_handler(work_dir, deadline):
             body = read_text(os.path.join(work_dir, "body"), b"")
             self.send_response(status)
             self.send_header("Content-Type", "text/html" if body.lstrip().startswith(b"<") else "application/json")
+
+            if mode == b"endless":
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.send_endlessly()
+                return
+
             self.send_header("Content-Length", str(len(body)))
+
+            if mode == b"keepalive":
+                self.end_headers()
+                self.wfile.write(body)
+                self.wfile.flush()
+                self.wait_for_client_to_close()
+                log("closed")
+                self.close_connection = True
+                return
+
             self.send_header("Connection", "close")
             self.end_headers()
+
+            if mode == b"drip":
+                self.send_slowly(body, float(read_text(os.path.join(work_dir, "rate"), b"10")))
+                return
+
             self.wfile.write(body)
+
+        def send_slowly(self, body, bytes_per_second):
+            self.wfile.flush()
+            piece = max(1, int(bytes_per_second / 10))
+            try:
+                for start in range(0, len(body), piece):
+                    if time.time() >= deadline:
+                        return
+                    self.wfile.write(body[start:start + piece])
+                    self.wfile.flush()
+                    time.sleep(piece / bytes_per_second)
+            except (OSError, ssl.SSLError):
+                log("hung up")
+
+        def send_endlessly(self):
+            # About 3 MB a second: far more than any answer, yet a client that keeps it all grows slowly
+            # enough for a test to see it and stop.
+            chunk = b" " * 65536
+            try:
+                while time.time() < deadline:
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    time.sleep(0.02)
+            except (OSError, ssl.SSLError):
+                log("hung up")
 
         def wait_for_client_to_close(self):
             self.connection.settimeout(0.05)
