@@ -1,3 +1,5 @@
+#include <support/HeadlessPeer.h>
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,11 +30,13 @@ private:
 
 } // namespace
 
-// Every test program runs with the framework initialised and the main thread as its message thread.
+// Every test program runs with the framework initialised, without a display, and the main thread as its
+// message thread.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     ScratchHome home;
+    KestrelonTest::runWithoutDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

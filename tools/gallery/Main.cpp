@@ -530,6 +530,7 @@ int main (int argc, char** argv)
     home.deleteRecursively();
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    KestrelonTest::runWithoutDisplay();
 
     juce::ScopedJuceInitialiser_GUI framework;
 

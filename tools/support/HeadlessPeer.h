@@ -2,8 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace KestrelonTest
 {
+
+/** Keeps the framework away from any X display for the life of the program: call it before the framework
+    starts. A HeadlessPeer has no native window, so with a display the framework would show the mouse
+    cursor in window 0 (a BadWindow error, which ends the program) and read the live mouse position
+    from the real pointer. */
+inline void runWithoutDisplay() { unsetenv ("DISPLAY"); }
 
 /** A window peer with no native window: enough for the framework to treat a component as shown,
     give it the keyboard focus and move the mouse over it, with no display attached. */
