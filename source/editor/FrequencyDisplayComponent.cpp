@@ -21,6 +21,26 @@ namespace
     constexpr float fallSeconds = 0.18f;
     constexpr float snapDb = 0.05f;
 
+    constexpr float glowThicknesses[] { 32.0f, 18.0f, 8.0f };
+
+    // How far outside a column the curve can still glow into it: half the widest glow, one pixel for
+    // the column's partly covered edge pixel and one to spare.
+    constexpr float glowReach = glowThicknesses[0] / 2.0f + 2.0f;
+
+    // The analyzer's level for a bin without energy.
+    const float silentBinDb = 10.0f * std::log10 (1e-10f);
+
+    // Samples that are all zero or not numbers, which the analyzer counts as zero.
+    bool isSilent (const SpectrumFrame::Channels& samples)
+    {
+        for (const auto& channel : samples)
+            for (const auto s : channel)
+                if (s != 0.0f && std::isfinite (s))
+                    return false;
+
+        return true;
+    }
+
     constexpr float labelBoxWidth = 76.0f;
     constexpr float labelBoxSpacing = 80.0f;
 
@@ -265,13 +285,26 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
 
     if (const auto* frame = analyzer != nullptr ? analyzer->fetchLatestFrame() : nullptr)
     {
-        analyzer->calculateSpectrum (frame->pre, preSpectrumDb);
-        analyzer->calculateSpectrum (frame->post, postSpectrumDb);
         sampleRate = frame->sampleRate;
         const auto binHz = (float) (sampleRate * 0.00048828125);
         noDataSeconds = 0.0f;
-        reduceSpectrum (preSpectrumDb, binHz, targetPre);
-        reduceSpectrum (postSpectrumDb, binHz, targetPost);
+
+        const auto analyse = [this, binHz] (const SpectrumFrame::Channels& samples, Spectrum& spectrumDb, Points& target)
+        {
+            // Silence gives the analyzer's floor in every bin, far below the display's own: no transform needed.
+            if (isSilent (samples))
+            {
+                spectrumDb.fill (silentBinDb);
+                target.fill (floorDb);
+                return;
+            }
+
+            analyzer->calculateSpectrum (samples, spectrumDb);
+            reduceSpectrum (spectrumDb, binHz, target);
+        };
+
+        analyse (frame->pre, preSpectrumDb, targetPre);
+        analyse (frame->post, postSpectrumDb, targetPost);
     }
     else
     {
@@ -309,6 +342,37 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
         repaint();
 }
 
+namespace
+{
+    using CurvePoints = std::array<juce::Point<float>, FrequencyDisplayComponent::numPoints>;
+    constexpr int lastSegment = FrequencyDisplayComponent::numPoints - 1;
+
+    // A curve is a chain of segments 1 to 255: segment j (below 255) bends through point j and ends
+    // halfway to point j + 1; the last runs straight to the last point.
+    juce::Point<float> segmentEnd (const CurvePoints& points, int j)
+    {
+        return j == lastSegment ? points[(size_t) j] : (points[(size_t) j] + points[(size_t) j + 1]) * 0.5f;
+    }
+
+    juce::Point<float> segmentStart (const CurvePoints& points, int j)
+    {
+        return j == 1 ? points[0] : segmentEnd (points, j - 1);
+    }
+
+    void appendSegments (juce::Path& path, const CurvePoints& points, int first, int last)
+    {
+        path.startNewSubPath (segmentStart (points, first));
+
+        for (int j = first; j <= last; ++j)
+        {
+            if (j == lastSegment)
+                path.lineTo (points[(size_t) j]);
+            else
+                path.quadraticTo (points[(size_t) j], segmentEnd (points, j));
+        }
+    }
+} // namespace
+
 void FrequencyDisplayComponent::rebuildPaths()
 {
     preCurve.clear();
@@ -316,38 +380,54 @@ void FrequencyDisplayComponent::rebuildPaths()
 
     if (plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f)
     {
-        const auto buildCurve = [this] (const Points& values, juce::Path& curve)
+        const auto buildCurve = [this] (const Points& values, CurvePoints& points, juce::Path& curve)
         {
-            const auto point = [&] (int i)
-            {
-                return juce::Point<float> (plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1),
-                                           decibelsToY (values[(size_t) i], plotArea));
-            };
+            for (int i = 0; i < numPoints; ++i)
+                points[(size_t) i] = { plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1),
+                                       decibelsToY (values[(size_t) i], plotArea) };
 
-            curve.startNewSubPath (point (0));
-
-            for (int k = 1; k < numPoints - 1; ++k)
-            {
-                const auto here = point (k);
-                const auto next = point (k + 1);
-                curve.quadraticTo (here, (here + next) * 0.5f);
-            }
-
-            curve.lineTo (point (numPoints - 1));
+            appendSegments (curve, points, 1, lastSegment);
         };
 
-        buildCurve (displayPre, preCurve);
-        buildCurve (displayPost, postCurve);
+        CurvePoints prePoints;
+        buildCurve (displayPre, prePoints, preCurve);
+        buildCurve (displayPost, postPoints, postCurve);
     }
 
     postFill = postCurve;
+    closeAlongBottom (postFill, plotArea.getX(), plotArea.getRight());
+}
 
-    if (! postFill.isEmpty())
-    {
-        postFill.lineTo (plotArea.getRight(), plotArea.getBottom());
-        postFill.lineTo (plotArea.getX(), plotArea.getBottom());
-        postFill.closeSubPath();
-    }
+void FrequencyDisplayComponent::closeAlongBottom (juce::Path& curve, float leftX, float rightX) const
+{
+    if (curve.isEmpty())
+        return;
+
+    curve.lineTo (rightX, plotArea.getBottom());
+    curve.lineTo (leftX, plotArea.getBottom());
+    curve.closeSubPath();
+}
+
+void FrequencyDisplayComponent::buildPostSection (float fromX, float toX, juce::Path& curve, juce::Path& fill) const
+{
+    curve.clear();
+    fill.clear();
+
+    if (postCurve.isEmpty())
+        return;
+
+    auto first = 1;
+    auto last = lastSegment;
+
+    while (first < lastSegment && segmentStart (postPoints, first + 1).x <= fromX)
+        ++first;
+
+    while (last > first && segmentEnd (postPoints, last - 1).x >= toX)
+        --last;
+
+    appendSegments (curve, postPoints, first, last);
+    fill = curve;
+    closeAlongBottom (fill, segmentStart (postPoints, first).x, segmentEnd (postPoints, last).x);
 }
 
 //==============================================================================
@@ -437,6 +517,7 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
 {
     juce::Graphics::ScopedSaveState plotClip (g);
     g.reduceClipRegion (plotArea.toNearestInt());
+    juce::Path sectionCurve, sectionFill;
 
     for (size_t b = 0; b < 4; ++b)
     {
@@ -466,18 +547,22 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
         column.addRectangle (left, plotArea.getY(), width, plotArea.getHeight());
         g.reduceClipRegion (column);
 
+        // Only the stretch of the curve whose glow can reach the column: inside the column its pixels
+        // are those of the whole curve, and the rest of the curve is not stroked four times over.
+        buildPostSection (left - glowReach, edges[b + 1] + glowReach, sectionCurve, sectionFill);
+
         const auto colour = Constants::kBandColours[b];
         const auto centreX = left + width / 2.0f;
         g.setGradientFill ({ colour.withAlpha (0.3f * k), centreX, decibelsToY (peak, plotArea),
                              colour.withAlpha (0.015f * k), centreX, plotArea.getBottom(), false });
-        g.fillPath (postFill);
+        g.fillPath (sectionFill);
 
         // The glow stays under the output curve.
-        g.reduceClipRegion (postFill);
+        g.reduceClipRegion (sectionFill);
         g.setColour (colour.withAlpha (0.075f * k));
 
-        for (const auto thickness : { 32.0f, 18.0f, 8.0f })
-            g.strokePath (postCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        for (const auto thickness : glowThicknesses)
+            g.strokePath (sectionCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
 
     g.setColour (juce::Colour (0xB89AAAB9));

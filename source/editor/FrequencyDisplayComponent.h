@@ -102,6 +102,11 @@ public:
 
 private:
     void rebuildPaths();
+    void closeAlongBottom (juce::Path& curve, float leftX, float rightX) const;
+
+    /** The output curve from the last segment starting at or left of fromX to the first ending at or
+        right of toX, from the same points as the whole curve, and that stretch closed along the bottom. */
+    void buildPostSection (float fromX, float toX, juce::Path& curve, juce::Path& fill) const;
     void sendHelpText (const juce::String& text);
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
@@ -130,6 +135,7 @@ private:
     juce::Path preCurve;
     juce::Path postCurve;
     juce::Path postFill;
+    std::array<juce::Point<float>, numPoints> postPoints {};
     double lastTickMs;
     float noDataSeconds = 0.0f;
     std::array<bool, 4> bandMuted {};
