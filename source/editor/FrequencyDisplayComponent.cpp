@@ -23,8 +23,9 @@ namespace
 
     constexpr float glowThicknesses[] { 32.0f, 18.0f, 8.0f };
 
-    // How far outside a column the curve can still glow into it: half the widest glow, one pixel for
-    // the column's partly covered edge pixel and one to spare.
+    // A stroke's outline lies within half its width of the curve, so a stretch of the curve glows like the
+    // whole except within that distance of its ends: it runs this far past a column on both sides (half
+    // the widest glow, one pixel for the column's partly covered edge pixel and one to spare).
     constexpr float glowReach = glowThicknesses[0] / 2.0f + 2.0f;
 
     // The analyzer's level for a bin without energy.
@@ -342,37 +343,6 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
         repaint();
 }
 
-namespace
-{
-    using CurvePoints = std::array<juce::Point<float>, FrequencyDisplayComponent::numPoints>;
-    constexpr int lastSegment = FrequencyDisplayComponent::numPoints - 1;
-
-    // A curve is a chain of segments 1 to 255: segment j (below 255) bends through point j and ends
-    // halfway to point j + 1; the last runs straight to the last point.
-    juce::Point<float> segmentEnd (const CurvePoints& points, int j)
-    {
-        return j == lastSegment ? points[(size_t) j] : (points[(size_t) j] + points[(size_t) j + 1]) * 0.5f;
-    }
-
-    juce::Point<float> segmentStart (const CurvePoints& points, int j)
-    {
-        return j == 1 ? points[0] : segmentEnd (points, j - 1);
-    }
-
-    void appendSegments (juce::Path& path, const CurvePoints& points, int first, int last)
-    {
-        path.startNewSubPath (segmentStart (points, first));
-
-        for (int j = first; j <= last; ++j)
-        {
-            if (j == lastSegment)
-                path.lineTo (points[(size_t) j]);
-            else
-                path.quadraticTo (points[(size_t) j], segmentEnd (points, j));
-        }
-    }
-} // namespace
-
 void FrequencyDisplayComponent::rebuildPaths()
 {
     preCurve.clear();
@@ -380,54 +350,33 @@ void FrequencyDisplayComponent::rebuildPaths()
 
     if (plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f)
     {
-        const auto buildCurve = [this] (const Points& values, CurvePoints& points, juce::Path& curve)
+        const auto placeCurve = [this] (const Points& values, SpectrumCurve& curve)
         {
+            SpectrumCurve::Points points;
+
             for (int i = 0; i < numPoints; ++i)
                 points[(size_t) i] = { plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1),
                                        decibelsToY (values[(size_t) i], plotArea) };
 
-            appendSegments (curve, points, 1, lastSegment);
+            curve.setPoints (points);
         };
 
-        CurvePoints prePoints;
-        buildCurve (displayPre, prePoints, preCurve);
-        buildCurve (displayPost, postPoints, postCurve);
+        SpectrumCurve preSpectrumCurve;
+        placeCurve (displayPre, preSpectrumCurve);
+        preSpectrumCurve.appendTo (preCurve);
+
+        placeCurve (displayPost, postSpectrumCurve);
+        postSpectrumCurve.appendTo (postCurve);
     }
 
     postFill = postCurve;
-    closeAlongBottom (postFill, plotArea.getX(), plotArea.getRight());
-}
 
-void FrequencyDisplayComponent::closeAlongBottom (juce::Path& curve, float leftX, float rightX) const
-{
-    if (curve.isEmpty())
-        return;
-
-    curve.lineTo (rightX, plotArea.getBottom());
-    curve.lineTo (leftX, plotArea.getBottom());
-    curve.closeSubPath();
-}
-
-void FrequencyDisplayComponent::buildPostSection (float fromX, float toX, juce::Path& curve, juce::Path& fill) const
-{
-    curve.clear();
-    fill.clear();
-
-    if (postCurve.isEmpty())
-        return;
-
-    auto first = 1;
-    auto last = lastSegment;
-
-    while (first < lastSegment && segmentStart (postPoints, first + 1).x <= fromX)
-        ++first;
-
-    while (last > first && segmentEnd (postPoints, last - 1).x >= toX)
-        --last;
-
-    appendSegments (curve, postPoints, first, last);
-    fill = curve;
-    closeAlongBottom (fill, segmentStart (postPoints, first).x, segmentEnd (postPoints, last).x);
+    if (! postFill.isEmpty())
+    {
+        postFill.lineTo (plotArea.getRight(), plotArea.getBottom());
+        postFill.lineTo (plotArea.getX(), plotArea.getBottom());
+        postFill.closeSubPath();
+    }
 }
 
 //==============================================================================
@@ -547,9 +496,9 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
         column.addRectangle (left, plotArea.getY(), width, plotArea.getHeight());
         g.reduceClipRegion (column);
 
-        // Only the stretch of the curve whose glow can reach the column: inside the column its pixels
-        // are those of the whole curve, and the rest of the curve is not stroked four times over.
-        buildPostSection (left - glowReach, edges[b + 1] + glowReach, sectionCurve, sectionFill);
+        // Only the stretch of the curve whose glow can reach the column, rather than the whole curve once
+        // per band: inside the column the pixels are the same.
+        postSpectrumCurve.buildSection (left - glowReach, edges[b + 1] + glowReach, plotArea.getBottom(), sectionCurve, sectionFill);
 
         const auto colour = Constants::kBandColours[b];
         const auto centreX = left + width / 2.0f;

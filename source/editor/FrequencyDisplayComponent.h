@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpectrumCurve.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -102,11 +104,6 @@ public:
 
 private:
     void rebuildPaths();
-    void closeAlongBottom (juce::Path& curve, float leftX, float rightX) const;
-
-    /** The output curve from the last segment starting at or left of fromX to the first ending at or
-        right of toX, from the same points as the whole curve, and that stretch closed along the bottom. */
-    void buildPostSection (float fromX, float toX, juce::Path& curve, juce::Path& fill) const;
     void sendHelpText (const juce::String& text);
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
@@ -135,7 +132,7 @@ private:
     juce::Path preCurve;
     juce::Path postCurve;
     juce::Path postFill;
-    std::array<juce::Point<float>, numPoints> postPoints {};
+    SpectrumCurve postSpectrumCurve; // the points of postCurve, for the stretches of it that each band's glow needs
     double lastTickMs;
     float noDataSeconds = 0.0f;
     std::array<bool, 4> bandMuted {};
