@@ -221,6 +221,9 @@ FrequencyDisplayComponent::FrequencyDisplayComponent (juce::AudioProcessorValueT
     displayPre.fill (floorDb);
     displayPost.fill (floorDb);
 
+    // The display paints the editor's background itself, under its cached layers: the editor need not paint there.
+    setOpaque (true);
+
     // The first tick mirrors the parameters before anything is drawn.
     timerCallback();
     startTimer (16);
@@ -391,7 +394,10 @@ void FrequencyDisplayComponent::resized()
 void FrequencyDisplayComponent::paint (juce::Graphics& g)
 {
     if (plotArea.getWidth() <= 0.0f || plotArea.getHeight() <= 0.0f)
+    {
+        g.fillAll (Constants::kBackground);
         return;
+    }
 
     std::array<float, 5> edges { plotArea.getX(), 0.0f, 0.0f, 0.0f, plotArea.getRight() };
 
@@ -403,12 +409,27 @@ void FrequencyDisplayComponent::paint (juce::Graphics& g)
     for (int b = 0; b < 4; ++b)
         emphasis[(size_t) b] = emphasisFactor (b, bandMuted, bandSoloed);
 
-    paintBandTints (g, edges, emphasis);
-    paintLegend (g);
-    paintGrid (g);
+    stillLayerInputs.assign (edges.begin(), edges.end());
+    stillLayerInputs.insert (stillLayerInputs.end(), emphasis.begin(), emphasis.end());
+
+    const auto paintStill = [&] (juce::Graphics& layers) { paintStillLayers (layers, edges, emphasis); };
+
+    if (! stillLayers.draw (g, { getWidth(), getHeight() }, stillLayerInputs, paintStill))
+        paintStill (g);
+
     paintSpectrum (g, edges, emphasis);
     paintBadges (g, edges);
     paintHandles (g);
+}
+
+void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const std::array<float, 5>& edges,
+                                                  const std::array<float, 4>& emphasis) const
+{
+    // The frequency scale lies below the plot, where nothing later draws, so it can go with the layers under the curves.
+    g.fillAll (Constants::kBackground);
+    paintBandTints (g, edges, emphasis);
+    paintLegend (g);
+    paintGrid (g);
     paintFrequencyScale (g);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayerCache.h"
 #include "SpectrumCurve.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,6 +62,7 @@ public:
     const juce::Path& getPreCurve() const { return preCurve; }
     const juce::Path& getPostCurve() const { return postCurve; }
     const juce::Path& getPostFill() const { return postFill; }
+    const LayerCache& getStillLayers() const { return stillLayers; }
 
     // The display's arithmetic, as plain functions.
 
@@ -108,6 +110,7 @@ private:
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
 
+    void paintStillLayers (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
     void paintBandTints (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
     void paintLegend (juce::Graphics&) const;
     void paintGrid (juce::Graphics&) const;
@@ -137,6 +140,8 @@ private:
     float noDataSeconds = 0.0f;
     std::array<bool, 4> bandMuted {};
     std::array<bool, 4> bandSoloed {};
+    LayerCache stillLayers; // what lies under the curves and does not move with the spectrum
+    LayerCache::Inputs stillLayerInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyDisplayComponent)
 };

@@ -213,15 +213,32 @@ void paintReference (juce::Graphics& g, const Display& display, const BandStates
         g.drawText (text, juce::Rectangle<float> (xOf (hz) - 20.0f, bottom + 2.0f, 40.0f, 14.0f), juce::Justification::centred, false);
 }
 
-/** Where and how large a frame is drawn: the scale of the screen, and the display's place in the
-    image (its place in the editor window, so the drawing is offset as it is there). */
+/** Where and how large a frame is drawn: the scale of the screen, the display's place in the image (its
+    place in the editor window, or an odd one that puts it on half pixels at 1.5x), and the part of it a
+    repaint covers (empty for the whole display). The partial repaints come first at each scale, so that
+    the display may have to build what it reuses while only a part of it is being repainted. */
 struct Placement
 {
     float scale;
     juce::Point<int> origin;
+    juce::Rectangle<int> area;
 };
 
-const Placement placements[] { { 1.0f, { 0, 0 } }, { 2.0f, { 0, 0 } }, { 1.0f, { 20, 68 } }, { 2.0f, { 20, 68 } } };
+// Around the middle handle, on the 1 kHz crossover of the default state.
+const juce::Rectangle<int> handleArea { 500, 60, 30, 60 };
+const juce::Rectangle<int> scaleCorner { 0, 120, 260, 56 };
+
+const Placement placements[] {
+    { 1.0f, { 0, 0 }, handleArea },   { 1.0f, { 0, 0 }, {} },   { 1.0f, { 20, 68 }, {} },  { 1.0f, { 21, 67 }, scaleCorner },
+    { 2.0f, { 0, 0 }, handleArea },   { 2.0f, { 0, 0 }, {} },   { 2.0f, { 20, 68 }, {} },  { 2.0f, { 21, 67 }, scaleCorner },
+    { 1.5f, { 21, 67 }, handleArea }, { 1.5f, { 21, 67 }, {} }, { 1.5f, { 20, 68 }, {} }, { 1.5f, { 0, 0 }, scaleCorner },
+};
+
+juce::String describe (Placement placement)
+{
+    return "at " + juce::String (placement.scale) + "x, origin " + placement.origin.toString()
+         + (placement.area.isEmpty() ? juce::String() : ", repainting " + placement.area.toString());
+}
 
 template <typename Paint>
 juce::Image render (const Display& display, Placement placement, Paint&& paint)
@@ -231,7 +248,7 @@ juce::Image render (const Display& display, Placement placement, Paint&& paint)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (placement.scale));
     g.setOrigin (placement.origin);
-    g.reduceClipRegion (display.getLocalBounds());
+    g.reduceClipRegion (placement.area.isEmpty() ? display.getLocalBounds() : placement.area);
     paint (g);
     return image;
 }
@@ -303,9 +320,16 @@ protected:
                 display.paint (g);
             });
             const auto reference = render (display, placement, [&] (juce::Graphics& g) { paintReference (g, display, bands); });
-            EXPECT_EQ (differingPixels (drawn, reference), 0)
-                << state << ", frame " << frame << ", at " << placement.scale << "x, origin " << placement.origin.toString();
+            EXPECT_EQ (differingPixels (drawn, reference), 0) << state << ", frame " << frame << ", " << describe (placement);
         }
+    }
+
+    int differingFromReference (Placement placement)
+    {
+        const auto bands = bandStates();
+        const auto drawn = render (display, placement, [this] (juce::Graphics& g) { display.paint (g); });
+        const auto reference = render (display, placement, [&] (juce::Graphics& g) { paintReference (g, display, bands); });
+        return differingPixels (drawn, reference);
     }
 };
 
@@ -361,6 +385,166 @@ TEST_F (DisplayPixelsTest, AHoveredHandleOverTheGlowIsTheReferenceDrawing)
 
     display.mouseMove (mouseAt (display, handleX (1)));
     expectFrameMatches ("hovered handle", 0);
+}
+
+TEST_F (DisplayPixelsTest, WhatTheLayersUnderTheCurvesDependOnRedrawsThemAndNothingElseDoes)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+        float scale;
+        bool redraws;
+    };
+
+    const Change changes[] {
+        { "the spectrum moving", [this] { feedMusic (2.0f, 7); }, 1.0f, false },
+        { "a handle hovered", [this] { display.mouseMove (mouseAt (display, handleX (2))); }, 1.0f, false },
+        { "a crossover moved", [this] { setCrossovers ({ 150.0f, 1000.0f, 5000.0f }); }, 1.0f, true },
+        { "a band muted", [this] { setPlain ("band3_mute", 1.0f); }, 1.0f, true },
+        { "a band soloed", [this] { setPlain ("band0_solo", 1.0f); }, 1.0f, true },
+        { "the solo released", [this] { setPlain ("band0_solo", 0.0f); }, 1.0f, true },
+        { "a new size", [this] { display.setSize (860, 150); }, 1.0f, true },
+        { "a new scale", [] {}, 2.0f, true },
+        { "nothing at the new scale", [] {}, 2.0f, false },
+    };
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        feedMusic (1.0f, frame);
+        display.advanceAnimation (0.05f);
+    }
+
+    ASSERT_EQ (differingFromReference ({ 1.0f, { 20, 68 }, {} }), 0);
+
+    for (const auto& change : changes)
+    {
+        const auto paintsBefore = display.getStillLayers().getPaintCount();
+        change.apply();
+        display.advanceAnimation (0.05f);
+
+        EXPECT_EQ (differingFromReference ({ change.scale, { 20, 68 }, {} }), 0) << change.name;
+        EXPECT_EQ (display.getStillLayers().getPaintCount() - paintsBefore, change.redraws ? 1 : 0) << change.name;
+    }
+}
+
+/** The whole editor, painted as its window paints it, against the editor with the display's place
+    painted by the reference drawing instead. */
+class EditorPixelsTest : public ::testing::Test
+{
+protected:
+    EditorPixelsTest()
+    {
+        processor.prepareToPlay (48000.0, 512);
+
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<Display*> (child))
+                display = found;
+    }
+
+    void playFrames (int frames)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+
+        for (int f = 0; f < frames; ++f)
+        {
+            for (int n = 0; n < 2; ++n, ++blocks)
+            {
+                for (int i = 0; i < 512; ++i)
+                {
+                    const auto t = (double) (blocks * 512 + i) / 48000.0;
+                    const auto tone = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 180.0 * t)
+                                    + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 3300.0 * t);
+
+                    for (int channel = 0; channel < 2; ++channel)
+                        block.setSample (channel, i, (float) tone + 0.04f * (2.0f * random.nextFloat() - 1.0f));
+                }
+
+                processor.processBlock (block, midi);
+            }
+
+            display->advanceAnimation (0.05f);
+        }
+    }
+
+    template <typename Paint>
+    juce::Image renderEditor (float scale, juce::Rectangle<int> area, Paint&& paint)
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) editor->getWidth() * scale),
+                           juce::roundToInt ((float) editor->getHeight() * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        paint (g);
+        return image;
+    }
+
+    void expectEditorMatches (const juce::String& state)
+    {
+        BandStates bands;
+
+        for (int b = 0; b < 4; ++b)
+        {
+            bands.muted[(size_t) b] = processor.apvts.getRawParameterValue (Kestrelon::ParameterIDs::band (b, "_mute"))->load() > 0.5f;
+            bands.soloed[(size_t) b] = processor.apvts.getRawParameterValue (Kestrelon::ParameterIDs::band (b, "_solo"))->load() > 0.5f;
+        }
+
+        const auto place = display->getBounds();
+        const auto handle = Display::frequencyToX (display->getCrossoverHz (0), display->getPlotArea());
+
+        // The whole window; a handle's neighbourhood; a strip across the display's lower edge into the
+        // band controls below; a strip across its left edge.
+        const juce::Rectangle<int> areas[] {
+            editor->getLocalBounds(),
+            { place.getX() + juce::roundToInt (handle) - 14, place.getY() + 60, 28, 70 },
+            { place.getX() + 200, place.getBottom() - 30, 300, 80 },
+            { 0, place.getY() + 10, place.getX() + 60, 50 },
+        };
+
+        for (const auto scale : { 1.0f, 2.0f, 1.5f })
+            for (const auto& area : areas)
+            {
+                const auto drawn = renderEditor (scale, area, [this] (juce::Graphics& g) { editor->paintEntireComponent (g, false); });
+
+                display->setVisible (false);
+                const auto reference = renderEditor (scale, area, [&] (juce::Graphics& g)
+                {
+                    editor->paintEntireComponent (g, false);
+                    g.setOrigin (place.getPosition());
+                    g.reduceClipRegion (display->getLocalBounds());
+                    paintReference (g, *display, bands);
+                });
+                display->setVisible (true);
+
+                EXPECT_EQ (differingPixels (drawn, reference), 0) << state << ", at " << scale << "x, repainting " << area.toString();
+            }
+    }
+
+    KestrelonProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
+    Display* display = nullptr;
+    long long blocks = 0;
+};
+
+TEST_F (EditorPixelsTest, TheDisplayInsideTheEditorIsTheReferenceDrawingOverEveryRepaint)
+{
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->isOpaque());
+
+    playFrames (4);
+    expectEditorMatches ("default");
+
+    processor.apvts.getParameter ("band1_solo")->setValueNotifyingHost (1.0f);
+    playFrames (2);
+    expectEditorMatches ("a soloed band");
+
+    processor.apvts.getParameter ("band1_solo")->setValueNotifyingHost (0.0f);
+    processor.apvts.getParameter ("band2_mute")->setValueNotifyingHost (1.0f);
+    display->mouseMove (mouseAt (*display, Display::frequencyToX (display->getCrossoverHz (0), display->getPlotArea())));
+    playFrames (2);
+    expectEditorMatches ("a muted band and a hovered handle");
 }
 
 } // namespace
