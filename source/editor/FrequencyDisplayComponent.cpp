@@ -342,8 +342,12 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
     if (moved)
         rebuildPaths();
 
-    if (moved || stateChanged)
+    // Everything the curves move is drawn clipped to the plot, so a frame in which only they moved
+    // changes no pixel outside it.
+    if (stateChanged)
         repaint();
+    else if (moved)
+        repaint (plotArea.toNearestInt());
 }
 
 void FrequencyDisplayComponent::rebuildPaths()

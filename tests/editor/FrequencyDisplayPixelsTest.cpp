@@ -428,6 +428,42 @@ TEST_F (DisplayPixelsTest, WhatTheLayersUnderTheCurvesDependOnRedrawsThemAndNoth
     }
 }
 
+TEST_F (DisplayPixelsTest, RepaintingOnlyWhatTheDisplayAsksForGivesTheWholeNextFrame)
+{
+    RepaintRecorder repaints (display);
+
+    for (const auto& placement : { Placement { 1.0f, { 20, 68 }, {} }, Placement { 2.0f, { 20, 68 }, {} },
+                                   Placement { 1.5f, { 21, 67 }, {} } })
+    {
+        auto shown = render (display, placement, [this] (juce::Graphics& g) { display.paint (g); });
+
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            // Loud, then silent: the curves rise and fall across the whole plot.
+            feedMusic (frame < 3 ? 4.0f : 0.0f, frame);
+            repaints.clear();
+            display.advanceAnimation (0.05f);
+
+            {
+                juce::Graphics g (shown);
+                g.addTransform (juce::AffineTransform::scale (placement.scale));
+                g.setOrigin (placement.origin);
+                juce::RectangleList<int> asked;
+
+                for (const auto& area : repaints.getAreas())
+                    asked.add (area.getIntersection (display.getLocalBounds()));
+
+                if (g.reduceClipRegion (asked))
+                    display.paint (g);
+            }
+
+            const auto bands = bandStates();
+            const auto reference = render (display, placement, [&] (juce::Graphics& g) { paintReference (g, display, bands); });
+            EXPECT_EQ (differingPixels (shown, reference), 0) << "frame " << frame << ", " << describe (placement);
+        }
+    }
+}
+
 /** The whole editor, painted as its window paints it, against the editor with the display's place
     painted by the reference drawing instead. */
 class EditorPixelsTest : public ::testing::Test
