@@ -23,10 +23,11 @@ namespace
 
     constexpr float glowThicknesses[] { 32.0f, 18.0f, 8.0f };
 
-    // A stroke's outline lies within half its width of the curve, so a stretch of the curve glows like the
+    // A stroke's outline lies within half its width of the curve, so a stretch of the curve strokes like the
     // whole except within that distance of its ends: it runs this far past a column on both sides (half
-    // the widest glow, one pixel for the column's partly covered edge pixel and one to spare).
-    constexpr float glowReach = glowThicknesses[0] / 2.0f + 2.0f;
+    // the stroke's width, one pixel for the column's partly covered edge pixel and one to spare). The fill
+    // under a stretch is the whole's fill except at its two vertical sides, so it needs only the two pixels.
+    constexpr float reachPastColumn (float strokeWidth) { return strokeWidth / 2.0f + 2.0f; }
 
     // The analyzer's level for a bin without energy.
     const float silentBinDb = 10.0f * std::log10 (1e-10f);
@@ -521,9 +522,10 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
         column.addRectangle (left, plotArea.getY(), width, plotArea.getHeight());
         g.reduceClipRegion (column);
 
-        // Only the stretch of the curve whose glow can reach the column, rather than the whole curve once
-        // per band: inside the column the pixels are the same.
-        postSpectrumCurve.buildSection (left - glowReach, edges[b + 1] + glowReach, plotArea.getBottom(), sectionCurve, sectionFill);
+        // Only the stretches of the curve that can reach the column, rather than the whole curve once per
+        // band: inside the column the pixels are the same.
+        postSpectrumCurve.buildSection (left - reachPastColumn (0.0f), edges[b + 1] + reachPastColumn (0.0f),
+                                        plotArea.getBottom(), sectionCurve, sectionFill);
 
         const auto colour = Constants::kBandColours[b];
         const auto centreX = left + width / 2.0f;
@@ -536,7 +538,10 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
         g.setColour (colour.withAlpha (0.075f * k));
 
         for (const auto thickness : glowThicknesses)
+        {
+            postSpectrumCurve.buildSection (left - reachPastColumn (thickness), edges[b + 1] + reachPastColumn (thickness), sectionCurve);
             g.strokePath (sectionCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        }
     }
 
     g.setColour (juce::Colour (0xB89AAAB9));

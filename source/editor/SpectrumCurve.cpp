@@ -36,7 +36,7 @@ void SpectrumCurve::appendTo (juce::Path& path) const
     appendSegments (path, 1, lastSegment);
 }
 
-void SpectrumCurve::buildSection (float fromX, float toX, float bottomY, juce::Path& curve, juce::Path& fill) const
+std::pair<int, int> SpectrumCurve::sectionSegments (float fromX, float toX) const
 {
     auto first = 1;
     auto last = lastSegment;
@@ -47,12 +47,24 @@ void SpectrumCurve::buildSection (float fromX, float toX, float bottomY, juce::P
     while (last > first && segmentEnd (last - 1).x >= toX)
         --last;
 
+    return { first, last };
+}
+
+void SpectrumCurve::buildSection (float fromX, float toX, juce::Path& curve) const
+{
+    const auto segments = sectionSegments (fromX, toX);
     curve.clear();
-    appendSegments (curve, first, last);
+    appendSegments (curve, segments.first, segments.second);
+}
+
+void SpectrumCurve::buildSection (float fromX, float toX, float bottomY, juce::Path& curve, juce::Path& fill) const
+{
+    const auto segments = sectionSegments (fromX, toX);
+    buildSection (fromX, toX, curve);
 
     fill = curve;
-    fill.lineTo (segmentEnd (last).x, bottomY);
-    fill.lineTo (segmentStart (first).x, bottomY);
+    fill.lineTo (segmentEnd (segments.second).x, bottomY);
+    fill.lineTo (segmentStart (segments.first).x, bottomY);
     fill.closeSubPath();
 }
 

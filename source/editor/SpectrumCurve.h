@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
 
 namespace Kestrelon
 {
@@ -25,12 +26,16 @@ public:
         of toX as curve, and the same closed down to bottomY and back along it as fill. */
     void buildSection (float fromX, float toX, float bottomY, juce::Path& curve, juce::Path& fill) const;
 
+    /** The same stretch as curve alone. */
+    void buildSection (float fromX, float toX, juce::Path& curve) const;
+
 private:
     static constexpr int lastSegment = numPoints - 1;
 
     juce::Point<float> segmentStart (int segment) const;
     juce::Point<float> segmentEnd (int segment) const;
     void appendSegments (juce::Path&, int first, int last) const;
+    std::pair<int, int> sectionSegments (float fromX, float toX) const; // the first and the last segment
 
     Points points {};
 };
