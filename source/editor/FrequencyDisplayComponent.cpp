@@ -87,6 +87,12 @@ void FrequencyDisplayComponent::reduceSpectrum (const Spectrum& spectrumDb, floa
 {
     constexpr int highestBin = numBins - 1;
 
+    // Each bin's power once, rather than once for every point whose triangle covers it.
+    std::array<float, numBins> binPower {};
+
+    for (size_t k = 1; k < binPower.size(); ++k)
+        binPower[k] = std::pow (10.0f, 0.1f * spectrumDb[k]);
+
     for (int i = 0; i < numPoints; ++i)
     {
         const auto b = pointFrequency (i) / binHz;
@@ -103,7 +109,7 @@ void FrequencyDisplayComponent::reduceSpectrum (const Spectrum& spectrumDb, floa
             for (int k = lo; k <= hi; ++k)
             {
                 const auto w = juce::jmax (0.0f, 1.0f - std::abs ((float) k - b) / r);
-                power += w * std::pow (10.0f, 0.1f * spectrumDb[(size_t) k]);
+                power += w * binPower[(size_t) k];
                 weights += w;
             }
 
