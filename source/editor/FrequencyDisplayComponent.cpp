@@ -673,6 +673,7 @@ void FrequencyDisplayComponent::sendHelpText (const juce::String& text)
 
 void FrequencyDisplayComponent::mouseMove (const juce::MouseEvent& e)
 {
+    const auto previouslyHovered = hoveredCrossover;
     hoveredCrossover = pickCrossover (e.position.x, crossoverHz, plotArea);
 
     if (hoveredCrossover >= 0)
@@ -686,7 +687,9 @@ void FrequencyDisplayComponent::mouseMove (const juce::MouseEvent& e)
         sendHelpText ({});
     }
 
-    repaint();
+    // The drawing changes with the hovered handle, not with every move of the mouse.
+    if (hoveredCrossover != previouslyHovered)
+        repaint();
 }
 
 void FrequencyDisplayComponent::mouseExit (const juce::MouseEvent&)

@@ -378,6 +378,34 @@ TEST_F (DisplayTest, MovesOverAHandleSendItsHelpTextAndEveryOtherMoveAnEmptyOne)
     }
 }
 
+TEST_F (DisplayTest, AMoveRepaintsOnlyWhenItChangesWhichHandleIsHovered)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<float()> x;
+        bool repaints;
+    };
+
+    const Case cases[] {
+        { "away", [] { return 100.0f; }, false },
+        { "away again", [] { return 110.0f; }, false },
+        { "onto crossover 1", [&] { return handleX (0) - 3.0f; }, true },
+        { "along crossover 1", [&] { return handleX (0) + 3.0f; }, false },
+        { "across to crossover 2", [&] { return handleX (1); }, true },
+        { "off the handles", [] { return 900.0f; }, true },
+    };
+
+    RepaintRecorder repaints (display);
+
+    for (const auto& c : cases)
+    {
+        repaints.clear();
+        display.mouseMove (mouseAt (display, c.x()));
+        EXPECT_EQ (repaints.count() > 0, c.repaints) << c.name;
+    }
+}
+
 TEST_F (DisplayTest, LeavingTheDisplayEndsTheHoverAndClearsTheHelpText)
 {
     juce::StringArray texts;
