@@ -21,6 +21,28 @@ namespace
     constexpr float fallSeconds = 0.18f;
     constexpr float snapDb = 0.05f;
 
+    constexpr float glowThicknesses[] { 32.0f, 18.0f, 8.0f };
+
+    // A stroke's outline lies within half its width of the curve, so a stretch of the curve strokes like the
+    // whole except within that distance of its ends: it runs this far past a column on both sides (half
+    // the stroke's width, one pixel for the column's partly covered edge pixel and one to spare). The fill
+    // under a stretch is the whole's fill except at its two vertical sides, so it needs only the two pixels.
+    constexpr float reachPastColumn (float strokeWidth) { return strokeWidth / 2.0f + 2.0f; }
+
+    // The analyzer's level for a bin without energy.
+    const float silentBinDb = 10.0f * std::log10 (1e-10f);
+
+    // Samples that are all zero or not numbers, which the analyzer counts as zero.
+    bool isSilent (const SpectrumFrame::Channels& samples)
+    {
+        for (const auto& channel : samples)
+            for (const auto s : channel)
+                if (s != 0.0f && std::isfinite (s))
+                    return false;
+
+        return true;
+    }
+
     constexpr float labelBoxWidth = 76.0f;
     constexpr float labelBoxSpacing = 80.0f;
 
@@ -65,6 +87,12 @@ void FrequencyDisplayComponent::reduceSpectrum (const Spectrum& spectrumDb, floa
 {
     constexpr int highestBin = numBins - 1;
 
+    // Each bin's power once, rather than once for every point whose triangle covers it.
+    std::array<float, numBins> binPower {};
+
+    for (size_t k = 1; k < binPower.size(); ++k)
+        binPower[k] = std::pow (10.0f, 0.1f * spectrumDb[k]);
+
     for (int i = 0; i < numPoints; ++i)
     {
         const auto b = pointFrequency (i) / binHz;
@@ -81,7 +109,7 @@ void FrequencyDisplayComponent::reduceSpectrum (const Spectrum& spectrumDb, floa
             for (int k = lo; k <= hi; ++k)
             {
                 const auto w = juce::jmax (0.0f, 1.0f - std::abs ((float) k - b) / r);
-                power += w * std::pow (10.0f, 0.1f * spectrumDb[(size_t) k]);
+                power += w * binPower[(size_t) k];
                 weights += w;
             }
 
@@ -200,6 +228,9 @@ FrequencyDisplayComponent::FrequencyDisplayComponent (juce::AudioProcessorValueT
     displayPre.fill (floorDb);
     displayPost.fill (floorDb);
 
+    // The display paints the editor's background itself, under its cached layers: the editor need not paint there.
+    setOpaque (true);
+
     // The first tick mirrors the parameters before anything is drawn.
     timerCallback();
     startTimer (16);
@@ -265,13 +296,26 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
 
     if (const auto* frame = analyzer != nullptr ? analyzer->fetchLatestFrame() : nullptr)
     {
-        analyzer->calculateSpectrum (frame->pre, preSpectrumDb);
-        analyzer->calculateSpectrum (frame->post, postSpectrumDb);
         sampleRate = frame->sampleRate;
         const auto binHz = (float) (sampleRate * 0.00048828125);
         noDataSeconds = 0.0f;
-        reduceSpectrum (preSpectrumDb, binHz, targetPre);
-        reduceSpectrum (postSpectrumDb, binHz, targetPost);
+
+        const auto analyse = [this, binHz] (const SpectrumFrame::Channels& samples, Spectrum& spectrumDb, Points& target)
+        {
+            // Silence gives the analyzer's floor in every bin, far below the display's own: no transform needed.
+            if (isSilent (samples))
+            {
+                spectrumDb.fill (silentBinDb);
+                target.fill (floorDb);
+                return;
+            }
+
+            analyzer->calculateSpectrum (samples, spectrumDb);
+            reduceSpectrum (spectrumDb, binHz, target);
+        };
+
+        analyse (frame->pre, preSpectrumDb, targetPre);
+        analyse (frame->post, postSpectrumDb, targetPost);
     }
     else
     {
@@ -305,8 +349,12 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
     if (moved)
         rebuildPaths();
 
-    if (moved || stateChanged)
+    // Everything the curves move is drawn clipped to the plot, so a frame in which only they moved
+    // changes no pixel outside it.
+    if (stateChanged)
         repaint();
+    else if (moved)
+        repaint (plotArea.toNearestInt());
 }
 
 void FrequencyDisplayComponent::rebuildPaths()
@@ -316,28 +364,23 @@ void FrequencyDisplayComponent::rebuildPaths()
 
     if (plotArea.getWidth() > 0.0f && plotArea.getHeight() > 0.0f)
     {
-        const auto buildCurve = [this] (const Points& values, juce::Path& curve)
+        const auto placeCurve = [this] (const Points& values, SpectrumCurve& curve)
         {
-            const auto point = [&] (int i)
-            {
-                return juce::Point<float> (plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1),
-                                           decibelsToY (values[(size_t) i], plotArea));
-            };
+            SpectrumCurve::Points points;
 
-            curve.startNewSubPath (point (0));
+            for (int i = 0; i < numPoints; ++i)
+                points[(size_t) i] = { plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1),
+                                       decibelsToY (values[(size_t) i], plotArea) };
 
-            for (int k = 1; k < numPoints - 1; ++k)
-            {
-                const auto here = point (k);
-                const auto next = point (k + 1);
-                curve.quadraticTo (here, (here + next) * 0.5f);
-            }
-
-            curve.lineTo (point (numPoints - 1));
+            curve.setPoints (points);
         };
 
-        buildCurve (displayPre, preCurve);
-        buildCurve (displayPost, postCurve);
+        SpectrumCurve preSpectrumCurve;
+        placeCurve (displayPre, preSpectrumCurve);
+        preSpectrumCurve.appendTo (preCurve);
+
+        placeCurve (displayPost, postSpectrumCurve);
+        postSpectrumCurve.appendTo (postCurve);
     }
 
     postFill = postCurve;
@@ -362,7 +405,10 @@ void FrequencyDisplayComponent::resized()
 void FrequencyDisplayComponent::paint (juce::Graphics& g)
 {
     if (plotArea.getWidth() <= 0.0f || plotArea.getHeight() <= 0.0f)
+    {
+        g.fillAll (Constants::kBackground);
         return;
+    }
 
     std::array<float, 5> edges { plotArea.getX(), 0.0f, 0.0f, 0.0f, plotArea.getRight() };
 
@@ -374,12 +420,27 @@ void FrequencyDisplayComponent::paint (juce::Graphics& g)
     for (int b = 0; b < 4; ++b)
         emphasis[(size_t) b] = emphasisFactor (b, bandMuted, bandSoloed);
 
-    paintBandTints (g, edges, emphasis);
-    paintLegend (g);
-    paintGrid (g);
+    stillLayerInputs.assign (edges.begin(), edges.end());
+    stillLayerInputs.insert (stillLayerInputs.end(), emphasis.begin(), emphasis.end());
+
+    const auto paintStill = [&] (juce::Graphics& layers) { paintStillLayers (layers, edges, emphasis); };
+
+    if (! stillLayers.draw (g, { getWidth(), getHeight() }, stillLayerInputs, paintStill))
+        paintStill (g);
+
     paintSpectrum (g, edges, emphasis);
     paintBadges (g, edges);
     paintHandles (g);
+}
+
+void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const std::array<float, 5>& edges,
+                                                  const std::array<float, 4>& emphasis) const
+{
+    // The frequency scale lies below the plot, where nothing later draws, so it can go with the layers under the curves.
+    g.fillAll (Constants::kBackground);
+    paintBandTints (g, edges, emphasis);
+    paintLegend (g);
+    paintGrid (g);
     paintFrequencyScale (g);
 }
 
@@ -437,6 +498,7 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
 {
     juce::Graphics::ScopedSaveState plotClip (g);
     g.reduceClipRegion (plotArea.toNearestInt());
+    juce::Path sectionCurve, sectionFill;
 
     for (size_t b = 0; b < 4; ++b)
     {
@@ -466,18 +528,26 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
         column.addRectangle (left, plotArea.getY(), width, plotArea.getHeight());
         g.reduceClipRegion (column);
 
+        // Only the stretches of the curve that can reach the column, rather than the whole curve once per
+        // band: inside the column the pixels are the same.
+        postSpectrumCurve.buildSection (left - reachPastColumn (0.0f), edges[b + 1] + reachPastColumn (0.0f),
+                                        plotArea.getBottom(), sectionCurve, sectionFill);
+
         const auto colour = Constants::kBandColours[b];
         const auto centreX = left + width / 2.0f;
         g.setGradientFill ({ colour.withAlpha (0.3f * k), centreX, decibelsToY (peak, plotArea),
                              colour.withAlpha (0.015f * k), centreX, plotArea.getBottom(), false });
-        g.fillPath (postFill);
+        g.fillPath (sectionFill);
 
         // The glow stays under the output curve.
-        g.reduceClipRegion (postFill);
+        g.reduceClipRegion (sectionFill);
         g.setColour (colour.withAlpha (0.075f * k));
 
-        for (const auto thickness : { 32.0f, 18.0f, 8.0f })
-            g.strokePath (postCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        for (const auto thickness : glowThicknesses)
+        {
+            postSpectrumCurve.buildSection (left - reachPastColumn (thickness), edges[b + 1] + reachPastColumn (thickness), sectionCurve);
+            g.strokePath (sectionCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        }
     }
 
     g.setColour (juce::Colour (0xB89AAAB9));
@@ -603,6 +673,7 @@ void FrequencyDisplayComponent::sendHelpText (const juce::String& text)
 
 void FrequencyDisplayComponent::mouseMove (const juce::MouseEvent& e)
 {
+    const auto previouslyHovered = hoveredCrossover;
     hoveredCrossover = pickCrossover (e.position.x, crossoverHz, plotArea);
 
     if (hoveredCrossover >= 0)
@@ -616,7 +687,9 @@ void FrequencyDisplayComponent::mouseMove (const juce::MouseEvent& e)
         sendHelpText ({});
     }
 
-    repaint();
+    // The drawing changes with the hovered handle, not with every move of the mouse.
+    if (hoveredCrossover != previouslyHovered)
+        repaint();
 }
 
 void FrequencyDisplayComponent::mouseExit (const juce::MouseEvent&)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LayerCache.h"
+#include "SpectrumCurve.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -59,6 +62,7 @@ public:
     const juce::Path& getPreCurve() const { return preCurve; }
     const juce::Path& getPostCurve() const { return postCurve; }
     const juce::Path& getPostFill() const { return postFill; }
+    const LayerCache& getStillLayers() const { return stillLayers; }
 
     // The display's arithmetic, as plain functions.
 
@@ -106,6 +110,7 @@ private:
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
 
+    void paintStillLayers (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
     void paintBandTints (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
     void paintLegend (juce::Graphics&) const;
     void paintGrid (juce::Graphics&) const;
@@ -130,10 +135,13 @@ private:
     juce::Path preCurve;
     juce::Path postCurve;
     juce::Path postFill;
+    SpectrumCurve postSpectrumCurve; // the points of postCurve, for the stretches of it that each band's glow needs
     double lastTickMs;
     float noDataSeconds = 0.0f;
     std::array<bool, 4> bandMuted {};
     std::array<bool, 4> bandSoloed {};
+    LayerCache stillLayers; // what lies under the curves and does not move with the spectrum
+    LayerCache::Inputs stillLayerInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyDisplayComponent)
 };

@@ -1,6 +1,8 @@
 #include "FrequencyDisplayFixture.h"
 #include "support/HostRecorder.h"
 
+#include <editor/Constants.h>
+
 // The display's plot, drawing, crossover handles, their undo steps, gestures and help texts.
 
 namespace
@@ -30,7 +32,7 @@ TEST_F (DisplayTest, ThePlotAreaLeavesRoomForTheLabelsAboveAndTheScaleBelow)
     }
 }
 
-TEST_F (DisplayTest, WithoutPlotWidthOrHeightThePathsAreEmptyAndNothingIsPainted)
+TEST_F (DisplayTest, WithoutPlotWidthOrHeightThePathsAreEmptyAndOnlyTheBackgroundIsPainted)
 {
     feedFrame (sine (1000.0, 0.5f), sine (1000.0, 0.5f));
     display.advanceAnimation (0.05f);
@@ -44,12 +46,13 @@ TEST_F (DisplayTest, WithoutPlotWidthOrHeightThePathsAreEmptyAndNothingIsPainted
         EXPECT_TRUE (display.getPostCurve().isEmpty()) << size.toString();
         EXPECT_TRUE (display.getPostFill().isEmpty()) << size.toString();
 
+        // The display is opaque: it covers itself with the editor's background and draws nothing on it.
         const auto image = KestrelonTest::paintedImage (display);
         auto ink = false;
 
         for (int y = 0; y < image.getHeight() && ! ink; ++y)
             for (int x = 0; x < image.getWidth() && ! ink; ++x)
-                ink = image.getPixelAt (x, y).getAlpha() > 0;
+                ink = image.getPixelAt (x, y) != Kestrelon::Constants::kBackground;
 
         EXPECT_FALSE (ink) << size.toString();
     }
@@ -375,6 +378,34 @@ TEST_F (DisplayTest, MovesOverAHandleSendItsHelpTextAndEveryOtherMoveAnEmptyOne)
     }
 }
 
+TEST_F (DisplayTest, AMoveRepaintsOnlyWhenItChangesWhichHandleIsHovered)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<float()> x;
+        bool repaints;
+    };
+
+    const Case cases[] {
+        { "away", [] { return 100.0f; }, false },
+        { "away again", [] { return 110.0f; }, false },
+        { "onto crossover 1", [&] { return handleX (0) - 3.0f; }, true },
+        { "along crossover 1", [&] { return handleX (0) + 3.0f; }, false },
+        { "across to crossover 2", [&] { return handleX (1); }, true },
+        { "off the handles", [] { return 900.0f; }, true },
+    };
+
+    RepaintRecorder repaints (display);
+
+    for (const auto& c : cases)
+    {
+        repaints.clear();
+        display.mouseMove (mouseAt (display, c.x()));
+        EXPECT_EQ (repaints.count() > 0, c.repaints) << c.name;
+    }
+}
+
 TEST_F (DisplayTest, LeavingTheDisplayEndsTheHoverAndClearsTheHelpText)
 {
     juce::StringArray texts;
@@ -477,12 +508,14 @@ TEST_F (DisplayTest, BadgesCoverMutedAndSoloedOutColumnsAndMarkTheSoloedOne)
         { "band 3 soloed and muted", { "band3_solo", "band3_mute" }, { true, true, true, true } },
     };
 
-    // Just below the badge bar, above the text and the 0 dB line, in the middle of each column.
+    // On the 0 dB grid line, above the badge text, in the middle of each column.
     const auto columnCentre = [this] (int b)
     {
         const float edges[] { 20.0f, handleX (0), handleX (1), handleX (2), 1020.0f };
         return juce::roundToInt ((edges[b] + edges[b + 1]) / 2.0f);
     };
+    const auto gridRow = juce::roundToInt (Display::decibelsToY (0.0f, { 20.0f, 42.0f, 1000.0f, 114.0f }));
+    const auto background = Kestrelon::Constants::kBackground;
 
     for (const auto& c : cases)
     {
@@ -496,18 +529,22 @@ TEST_F (DisplayTest, BadgesCoverMutedAndSoloedOutColumnsAndMarkTheSoloedOne)
         fresh.advanceAnimation (0.016f);
         const auto image = KestrelonTest::paintedImage (fresh);
 
+        // The grid line and the tint lift a column's red well above the background; the overlay,
+        // the background's colour at 78 %, takes all but a few steps of that back.
         for (int b = 0; b < 4; ++b)
         {
-            const auto alpha = image.getPixelAt (columnCentre (b), 46).getAlpha();
-            EXPECT_EQ (alpha >= 0xC7, c.covered[(size_t) b]) << c.name << ", band " << b << ", alpha " << (int) alpha;
+            const auto lift = (int) image.getPixelAt (columnCentre (b), gridRow).getRed() - (int) background.getRed();
+            EXPECT_EQ (lift <= 6, c.covered[(size_t) b]) << c.name << ", band " << b << ", red above the background " << lift;
         }
 
         if (juce::String (c.name) == "band 2 soloed")
         {
             const auto bar = image.getPixelAt (columnCentre (2), 42);
-            EXPECT_NEAR (bar.getRed(), 0xF5, 4);
-            EXPECT_NEAR (bar.getGreen(), 0x9E, 4);
-            EXPECT_NEAR (bar.getBlue(), 0x0B, 4);
+            const auto expected = background.overlaidWith (Kestrelon::Constants::kBandColours[2].withAlpha (0.045f * 1.2f))
+                                            .overlaidWith (juce::Colour (0xE6F59E0B));
+            EXPECT_NEAR (bar.getRed(), expected.getRed(), 4);
+            EXPECT_NEAR (bar.getGreen(), expected.getGreen(), 4);
+            EXPECT_NEAR (bar.getBlue(), expected.getBlue(), 4);
         }
     }
 }

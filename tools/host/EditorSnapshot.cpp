@@ -3,93 +3,15 @@
 
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "HostWindow.h"
 
 #include <memory>
-
-namespace juce
-{
-// The framework's own step of its Linux message loop; the modal loop helpers are compiled out.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace KestrelonHost
 {
 
 namespace
 {
-    /** A bare X server such as Xvfb runs no window manager, so the atoms a window manager defines do
-        not exist. The framework looks these up without creating them and passes some of them unchecked
-        into its requests (WM_PROTOCOLS when it makes a window, WM_STATE when it asks whether a window is
-        minimised); the server answers BadAtom, and outside a framework application that error ends the
-        process. This connection defines them before any window exists, the plug-in's included, and stays
-        open until the snapshot is taken, so that the server cannot reset and forget them. */
-    class WindowManagerAtoms
-    {
-    public:
-        WindowManagerAtoms()
-        {
-            auto* x11 = juce::X11Symbols::getInstance();
-
-            if (! x11->loadAllSymbols() || (display = x11->xOpenDisplay (nullptr)) == nullptr)
-                return;
-
-            for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-                x11->xInternAtom (display, name, False);
-
-            x11->xSync (display, False);
-        }
-
-        ~WindowManagerAtoms()
-        {
-            if (display != nullptr)
-                juce::X11Symbols::getInstance()->xCloseDisplay (display);
-        }
-
-        bool hasDisplay() const { return display != nullptr; }
-
-    private:
-        ::Display* display = nullptr;
-    };
-
-    /** A bare top-level window holding the editor, as a host's plug-in window does. */
-    class HostWindow : public juce::Component
-    {
-    public:
-        explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
-        {
-            setOpaque (true);
-            addAndMakeVisible (editor);
-            setSize (editor.getWidth(), editor.getHeight());
-            setTopLeftPosition (0, 0);
-            addToDesktop (0);
-            setVisible (true);
-        }
-
-        ~HostWindow() override
-        {
-            removeChildComponent (&editor);
-            removeFromDesktop();
-        }
-
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-        void childBoundsChanged (juce::Component*) override { setSize (editor.getWidth(), editor.getHeight()); }
-
-    private:
-        juce::AudioProcessorEditor& editor;
-    };
-
-    void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (2);
-        }
-    }
-
     int shiftOf (unsigned long mask)
     {
         int shift = 0;

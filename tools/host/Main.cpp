@@ -3,7 +3,9 @@
 //   kestrelon-host render BUNDLE IN.wav OUT.wav [--block N] [--layout mono|stereo] [--set ID=TEXT]...
 //                         [--state-in FILE] [--state-out FILE]
 //   kestrelon-host snapshot BUNDLE OUT.png [--wait MS]     (needs an X display)
+//   kestrelon-host editor-cpu BUNDLE [--scale S] [--seconds N] [--runs N]   (needs an X display)
 
+#include "EditorCpu.h"
 #include "EditorSnapshot.h"
 #include "FactoryClasses.h"
 #include "HostedPlugin.h"
@@ -11,6 +13,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace KestrelonHost
@@ -295,12 +298,71 @@ namespace
         return 0;
     }
 
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
+    int editorCpu (const juce::StringArray& args)
+    {
+        if (args.size() < 2)
+            throw UsageError { "editor-cpu needs BUNDLE" };
+
+        auto scale = 1.0f;
+        auto seconds = 20.0;
+        auto runs = 5;
+
+        for (int i = 2; i < args.size(); ++i)
+        {
+            if (args[i] == "--scale")
+                scale = optionValue (args, i).getFloatValue();
+            else if (args[i] == "--seconds")
+                seconds = optionValue (args, i).getDoubleValue();
+            else if (args[i] == "--runs")
+                runs = optionValue (args, i).getIntValue();
+            else
+                throw UsageError { "unknown option " + args[i] };
+        }
+
+        if (scale < 1.0f || scale > 4.0f)
+            throw UsageError { "--scale expects a factor from 1 to 4" };
+
+        if (seconds <= 0.0 || runs <= 0)
+            throw UsageError { "--seconds and --runs expect positive numbers" };
+
+        std::vector<EditorCpuRun> results;
+        const auto error = measureEditorCpu (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]),
+                                             scale, seconds, runs, results);
+
+        if (error.isNotEmpty())
+            throw UsageError { error };
+
+        std::vector<double> message, audio;
+
+        for (size_t i = 0; i < results.size(); ++i)
+        {
+            const auto& r = results[i];
+            print ("run " + juce::String ((int) i + 1) + ": window " + juce::String (r.windowWidth) + "x"
+                   + juce::String (r.windowHeight) + ", " + juce::String (r.seconds, 2) + " s, message thread "
+                   + juce::String (r.messageThread, 2) + " %, audio thread " + juce::String (r.audioThread, 2) + " %");
+            message.push_back (r.messageThread);
+            audio.push_back (r.audioThread);
+        }
+
+        print ("median of " + juce::String ((int) results.size()) + " runs at " + juce::String (scale, 2) + "x: message thread "
+               + juce::String (median (message), 2) + " % of one core, audio thread " + juce::String (median (audio), 2) + " %");
+        return 0;
+    }
+
     int run (const juce::StringArray& args)
     {
         const auto usage = "usage: kestrelon-host info BUNDLE\n"
                            "       kestrelon-host render BUNDLE IN.wav OUT.wav [--block N] [--layout mono|stereo]\n"
                            "                             [--set ID=TEXT]... [--state-in FILE] [--state-out FILE]\n"
-                           "       kestrelon-host snapshot BUNDLE OUT.png [--wait MS]";
+                           "       kestrelon-host snapshot BUNDLE OUT.png [--wait MS]\n"
+                           "       kestrelon-host editor-cpu BUNDLE [--scale S] [--seconds N] [--runs N]";
 
         try
         {
@@ -320,6 +382,9 @@ namespace
 
             if (args.size() >= 1 && args[0] == "snapshot")
                 return snapshot (args);
+
+            if (args.size() >= 1 && args[0] == "editor-cpu")
+                return editorCpu (args);
 
             throw UsageError { usage };
         }
