@@ -146,6 +146,12 @@ const AnswerCase answerCases[] = {
     { "HtmlErrorPage",     "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>", 404, UpdateStatus::failed, "" },
     { "NoPlugins",         "{\"products\":[" + entry ("kestrelon", "2.0") + "]}", 200, UpdateStatus::failed, "" },
     { "PluginsNotAnArray", "{\"plugins\":" + entry ("kestrelon", "2.0") + "}", 200, UpdateStatus::failed, "" },
+    { "OverlongNumberRefused", pluginsAnswer (entry ("kestrelon", "2.0") + ",{\"downloads\":12345678901234567890}"),
+      200, UpdateStatus::failed, "" },
+    { "OverlongExponentRefused", pluginsAnswer (entry ("kestrelon", "2.0") + ",{\"size\":1e9999999999}"),
+      200, UpdateStatus::failed, "" },
+    { "LongDigitsInAStringAreText", pluginsAnswer (entry ("kestrelon", "1.0.12345678901234567890\\\"9")),
+      200, UpdateStatus::updateAvailable, "1.0.12345678901234567890\"9" },
     { "HttpStatusIgnored", pluginsAnswer (entry ("kestrelon", "1.0.6")), 503, UpdateStatus::updateAvailable, "1.0.6" },
 };
 
