@@ -418,6 +418,22 @@ TEST_F (BoundKnobTest, TextWithoutADigitIsRejectedAndThePreviousTextComesBack)
     }
 }
 
+TEST_F (BoundKnobTest, ANumberThatIsNotFiniteOrTooLargeIsRejected)
+{
+    setPlainValue (2.5f);
+    valueLabel.updateFromSlider();
+
+    for (const auto* typed : { "nan5", "-nan 3", "1e400", "-1e9999999999 dB", "1e39" })
+    {
+        gestures.events.clear();
+        typeAndPress (typed, juce::KeyPress::returnKey);
+
+        EXPECT_EQ (valueLabel.getText(), "2.5 dB") << '"' << typed << '"';
+        EXPECT_EQ (plainValue(), 2.5f) << '"' << typed << '"';
+        EXPECT_EQ (gestures.count ("begin"), 0) << '"' << typed << '"';
+    }
+}
+
 TEST_F (BoundKnobTest, EscapeOrReturnOnTheUnchangedTextChangesNothing)
 {
     setPlainValue (2.5f);
