@@ -54,6 +54,7 @@ namespace
         std::string_view text;
         std::size_t pos = 0;
         std::array<std::string_view, (std::size_t) XmlGate::maximumNesting> openNames {};
+        std::array<std::string_view, (std::size_t) XmlGate::maximumAttributes> attributeNames {};
         int depth = 0;
         int elements = 0;
 
@@ -254,10 +255,12 @@ namespace
                     return true;
                 }
 
-                std::string_view attributeName;
-
-                if (! spaced || attributes == XmlGate::maximumAttributes || ! name (attributeName))
+                if (! spaced || attributes == XmlGate::maximumAttributes || ! name (attributeNames[(std::size_t) attributes]))
                     return false;
+
+                for (auto i = 0; i < attributes; ++i)
+                    if (attributeNames[(std::size_t) i] == attributeNames[(std::size_t) attributes])
+                        return false; // the parser would keep both, and the tree only the last
 
                 skipSpace();
 

@@ -77,6 +77,7 @@ TEST (XmlGate, AdmitsWhatThePluginWritesAndRefusesWhatTheParserMustNotSee)
         { "second root", "<P/><P/>", false },
         { "text after the root", "<P/>x", false },
         { "< in an attribute value", "<P a=\"<\"/>", false },
+        { "an attribute twice", "<P a=\"1\" b=\"2\" a=\"3\"/>", false },
         { "unquoted attribute", "<P a=1/>", false },
         { "attributes without space between", "<P a=\"1\"b=\"2\"/>", false },
         { "unknown entity", "<P>&name;</P>", false },
