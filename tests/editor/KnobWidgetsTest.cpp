@@ -56,6 +56,7 @@ protected:
         valueLabel.updateFromSlider();
         knob.setBounds (0, 0, 64, 72);
         valueLabel.setBounds (0, 0, 92, 20);
+        processor.apvts.copyState(); // a change still pending would otherwise be recorded whenever the timer fires
         processor.undoManager.clearUndoHistory();
     }
 
