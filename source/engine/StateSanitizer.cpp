@@ -23,7 +23,8 @@ namespace
 
         for (auto child : state)
         {
-            if (child.hasType (parameterTag) && child.hasProperty (valueProperty))
+            // The parameter state takes a value from any child whose "id" names a parameter, whatever its type.
+            if (child.hasProperty (valueProperty))
             {
                 const auto number = Parameters::leadingNumber (child[valueProperty].toString());
 

@@ -362,21 +362,27 @@ TEST (ProcessorState, AValueTooLargeForAFloatIsClampedAndNothingIsNotANumber)
 {
     struct Case
     {
+        const char* element;
         const char* value;
         float expectedMix;
     };
 
-    const Case cases[] { { "1e9999999999", 1.0f }, { "-1e9999999999", 0.0f }, { "1e300", 1.0f },
-                         { "-inf", 0.0f },         { "nan", 0.4f },           { "0.25", 0.25f } };
+    // The parameter state reads a value from any child whose "id" names a parameter, not only from "PARAM";
+    // a parameter that no "PARAM" lists keeps its value.
+    const Case cases[] { { "PARAM", "1e9999999999", 1.0f }, { "PARAM", "-1e9999999999", 0.0f },
+                         { "PARAM", "1e300", 1.0f },        { "PARAM", "-inf", 0.0f },
+                         { "PARAM", "nan", 0.4f },          { "PARAM", "0.25", 0.25f },
+                         { "Other", "nan", 0.4f },          { "Other", "0e9999999999", 0.4f } };
 
     for (const auto& c : cases)
     {
         KestrelonProcessor processor;
         setPlain (processor, "mix", 0.4f);
-        const auto blob = rawBlob ("<Parameters><PARAM id=\"mix\" value=\"" + std::string (c.value) + "\"/></Parameters>");
+        const auto blob = rawBlob ("<Parameters><" + std::string (c.element) + " id=\"mix\" value=\"" + std::string (c.value)
+                                   + "\"/></Parameters>");
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
-        EXPECT_FLOAT_EQ (plain (processor, "mix"), c.expectedMix) << c.value;
-        EXPECT_FALSE (processor.apvts.copyState().createXml()->toString().containsIgnoreCase ("nan")) << c.value;
+        EXPECT_FLOAT_EQ (plain (processor, "mix"), c.expectedMix) << c.element << " " << c.value;
+        EXPECT_FALSE (processor.apvts.copyState().createXml()->toString().containsIgnoreCase ("nan")) << c.element << " " << c.value;
     }
 }
