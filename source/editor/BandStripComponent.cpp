@@ -5,6 +5,7 @@
 #include "../engine/Parameters.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Kestrelon
 {
@@ -130,6 +131,14 @@ void EditableValueLabel::textWasEdited()
     const auto text = getText().trim();
 
     if (! text.containsAnyOf ("0123456789"))
+    {
+        setText (textBeforeEdit, juce::dontSendNotification);
+        return;
+    }
+
+    // The parameters read a number that is not finite, or too large for a float, as one inside their range; typed
+    // here, such a number is refused like any other text that gives no value.
+    if (! (std::abs (Parameters::leadingNumber (text)) <= (double) std::numeric_limits<float>::max()))
     {
         setText (textBeforeEdit, juce::dontSendNotification);
         return;

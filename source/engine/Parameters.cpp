@@ -1,5 +1,8 @@
 #include "Parameters.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Kestrelon
 {
 
@@ -80,25 +83,75 @@ juce::String Parameters::kilohertzText (float value)
     return hertzText (value);
 }
 
+double Parameters::leadingNumber (const juce::String& text)
+{
+    // Walks the number as the framework's reader does: sign, digits with one point, then an exponent.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    for (auto pointSeen = false; p.isDigit() || (*p == '.' && ! pointSeen); ++p)
+        pointSeen = pointSeen || *p == '.';
+
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+
+    ++p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    const auto digitsStart = p;
+
+    while (*p == '0')
+        ++p;
+
+    auto significantDigits = 0;
+
+    for (auto q = p; q.isDigit(); ++q)
+        ++significantDigits;
+
+    if (significantDigits <= 4)
+        return text.getDoubleValue();
+
+    // Any exponent of five digits or more is past the double range either way.
+    auto digitsEnd = p;
+
+    while (digitsEnd.isDigit())
+        ++digitsEnd;
+
+    return (juce::String (text.getCharPointer(), digitsStart) + "9999" + juce::String (digitsEnd)).getDoubleValue();
+}
+
+float Parameters::finitePlainValue (double number)
+{
+    if (std::isnan (number))
+        return 0.0f;
+
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, number);
+}
+
 float Parameters::decibelValue (const juce::String& text)
 {
-    return text.getFloatValue();
+    return finitePlainValue (leadingNumber (text));
 }
 
 float Parameters::percentValue (const juce::String& text)
 {
-    return text.getFloatValue() / 100.0f;
+    return finitePlainValue (leadingNumber (text)) / 100.0f;
 }
 
 float Parameters::hertzValue (const juce::String& text)
 {
-    return text.getFloatValue();
+    return finitePlainValue (leadingNumber (text));
 }
 
 float Parameters::kilohertzValue (const juce::String& text)
 {
-    const auto number = text.getFloatValue();
-    return text.trim().endsWith ("kHz") ? number * 1000.0f : number;
+    const auto number = finitePlainValue (leadingNumber (text));
+    return text.trim().endsWith ("kHz") ? finitePlainValue ((double) number * 1000.0) : number;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterLayout()

@@ -52,10 +52,20 @@ public:
     static juce::String hertzText (float value);
     static juce::String kilohertzText (float value);
 
+    // Never NaN or infinite: the framework's clamp into the range lets NaN through.
     static float decibelValue (const juce::String& text);
     static float percentValue (const juce::String& text);
     static float hertzValue (const juce::String& text);
     static float kilohertzValue (const juce::String& text);
+
+    /** The framework's reading of a text's leading number (juce::String::getDoubleValue), but an exponent too long
+        for its int arithmetic is shortened first to one that gives the same infinity or zero. May be NaN or
+        infinite. */
+    static double leadingNumber (const juce::String& text);
+
+    /** NaN reads as 0, like a text without a number; anything beyond the float range as the largest float of its
+        sign, which every range clamps. */
+    static float finitePlainValue (double number);
 };
 
 } // namespace Kestrelon

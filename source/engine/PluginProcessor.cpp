@@ -2,6 +2,9 @@
 #include "StateSanitizer.h"
 #include "../editor/PluginEditor.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace Kestrelon
 {
 
@@ -323,12 +326,21 @@ void KestrelonProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A session is outside input: text nested deep enough to overflow the parser is refused before parsing.
-    if (data == nullptr || sizeInBytes <= 8
-        || StateSanitizer::nestsTooDeeply ({ static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8 }))
+    // The framework's blob: "VC2!", a byte count, then that many bytes of UTF-8 text ending at its first zero byte.
+    if (data == nullptr || sizeInBytes <= 8 || std::memcmp (data, "VC2!", 4) != 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto* bytes = static_cast<const char*> (data);
+    const auto byteCount = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (byteCount <= 0)
+        return;
+
+    std::string_view text (bytes + 8, (size_t) juce::jmin (sizeInBytes - 8, byteCount));
+    text = text.substr (0, text.find ('\0'));
+
+    // A session is outside input: only text that the gate admits is parsed.
+    const auto xml = StateSanitizer::parse (text);
 
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;

@@ -1,5 +1,8 @@
 #include "StateSanitizer.h"
 
+#include "Parameters.h"
+#include "XmlGate.h"
+
 #include <cmath>
 
 namespace Kestrelon
@@ -11,72 +14,33 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
-    /** Comments, CDATA, declarations and quoted values are skipped; anything malformed is left to the parser
-        to refuse. */
-    bool nestsDeeperThan (std::string_view xml, int limit)
+    /** A value that is not a number is dropped, so its parameter keeps its current value as if the state did not
+        list it; every other value is stored as a finite number, which the framework's own reading of the text
+        could not promise. */
+    void readValuesAsNumbers (juce::ValueTree& state)
     {
-        constexpr auto npos = std::string_view::npos;
-        auto depth = 0;
-        size_t i = 0;
+        juce::Array<juce::ValueTree> kept; // rebuilt rather than removed from one by one, which takes quadratic time
 
-        const auto startsWith = [&] (std::string_view prefix) { return xml.compare (i, prefix.size(), prefix) == 0; };
-        const auto skipPast = [&] (std::string_view end)
+        for (auto child : state)
         {
-            const auto found = xml.find (end, i);
-            i = found == npos ? xml.size() : found + end.size();
-        };
-
-        while ((i = xml.find ('<', i)) != npos)
-        {
-            if (startsWith ("<!--"))
-                skipPast ("-->");
-            else if (startsWith ("<![CDATA["))
-                skipPast ("]]>");
-            else if (startsWith ("<?") || startsWith ("<!"))
-                skipPast (">");
-            else if (startsWith ("</"))
+            // The parameter state takes a value from any child whose "id" names a parameter, whatever its type.
+            if (child.hasProperty (valueProperty))
             {
-                --depth;
-                skipPast (">");
+                const auto number = Parameters::leadingNumber (child[valueProperty].toString());
+
+                if (std::isnan (number))
+                    continue;
+
+                child.setProperty (valueProperty, (double) Parameters::finitePlainValue (number), nullptr);
             }
-            else
-            {
-                auto end = i + 1;
 
-                for (char quote = 0; end < xml.size(); ++end)
-                {
-                    const auto c = xml[end];
-
-                    if (quote != 0)
-                        quote = c == quote ? 0 : quote;
-                    else if (c == '"' || c == '\'')
-                        quote = c;
-                    else if (c == '>')
-                        break;
-                }
-
-                const auto selfClosing = end < xml.size() && xml[end - 1] == '/';
-                i = end;
-
-                if (! selfClosing && ++depth > limit)
-                    return true;
-            }
+            kept.add (child);
         }
 
-        return false;
-    }
+        state.removeAllChildren (nullptr);
 
-    /** Such a parameter keeps its current value, as if the state did not list it. */
-    void dropNotANumberValues (juce::ValueTree& state)
-    {
-        for (auto i = state.getNumChildren(); --i >= 0;)
-        {
-            const auto child = state.getChild (i);
-
-            if (child.hasType (parameterTag) && child.hasProperty (valueProperty)
-                && std::isnan ((double) child.getProperty (valueProperty)))
-                state.removeChild (i, nullptr);
-        }
+        for (const auto& child : kept)
+            state.appendChild (child, nullptr);
     }
 
     bool isListed (const juce::ValueTree& state, const juce::String& parameterID)
@@ -108,9 +72,12 @@ namespace
     }
 } // namespace
 
-bool StateSanitizer::nestsTooDeeply (std::string_view xmlText)
+std::unique_ptr<juce::XmlElement> StateSanitizer::parse (std::string_view utf8Text)
 {
-    return nestsDeeperThan (xmlText, maximumNesting);
+    if (! XmlGate::admits (utf8Text))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()));
 }
 
 juce::ValueTree StateSanitizer::prepareForReplace (const juce::XmlElement& stateElement, juce::AudioProcessorValueTreeState& apvts)
@@ -122,7 +89,7 @@ juce::ValueTree StateSanitizer::prepareForReplace (const juce::XmlElement& state
 
     juce::ValueTree newState (apvts.state.getType());
     newState.copyPropertiesAndChildrenFrom (loaded, nullptr);
-    dropNotANumberValues (newState);
+    readValuesAsNumbers (newState);
     listMissingParameters (newState, apvts);
     return newState;
 }

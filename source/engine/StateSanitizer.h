@@ -14,19 +14,17 @@ class StateSanitizer
 public:
     StateSanitizer() = delete;
 
-    /** Whether elements nest deeper than any real state does. The XML parser recurses once per level, so text
-        nested many thousands deep would overflow the stack before it could be refused. */
-    static bool nestsTooDeeply (std::string_view xmlText);
+    /** The document element of outside text in UTF-8, or nothing when XmlGate refuses the text: only admitted
+        text reaches the framework's parser. */
+    static std::unique_ptr<juce::XmlElement> parse (std::string_view utf8Text);
 
     /** The tree of a parsed state element, as the parameter state should adopt it:
         - it keeps the parameter state's own type, whatever letter case the element used;
-        - a "nan" value is dropped, since it would pass the parameters' clamping and reach the audio;
+        - a value that is not a number is dropped, since it would pass the parameters' clamping and reach the
+          audio; any other value is read as the parameters read typed numbers and stored as that finite number;
         - every parameter the element does not list is listed with its current value, so that it keeps that
           value (the framework would otherwise reset it to its default). */
     static juce::ValueTree prepareForReplace (const juce::XmlElement& stateElement, juce::AudioProcessorValueTreeState&);
-
-    /** A real state nests three levels deep. */
-    static constexpr int maximumNesting = 64;
 };
 
 } // namespace Kestrelon

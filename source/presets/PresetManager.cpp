@@ -2,6 +2,8 @@
 
 #include "../engine/StateSanitizer.h"
 
+#include <string>
+
 namespace Kestrelon
 {
 
@@ -17,6 +19,49 @@ namespace
                 return child;
 
         return nullptr;
+    }
+
+    /** A file's bytes as UTF-8, decoded as the framework's file parser decodes them: UTF-16 in either byte order
+        after its byte-order mark, UTF-8 with its mark dropped, anything else as UTF-8. Empty when the UTF-16 holds
+        a surrogate without its partner or a zero character; other UTF-8 is checked by the gate. */
+    std::string asUtf8 (const juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        const auto size = data.getSize();
+        const auto bigEndian = size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+        const auto littleEndian = size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
+
+        if (! bigEndian && ! littleEndian)
+        {
+            const auto skipped = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf ? 3u : 0u;
+            return { reinterpret_cast<const char*> (bytes) + skipped, size - skipped };
+        }
+
+        const auto unit = [&] (size_t index)
+        {
+            const auto* at = bytes + 2 + 2 * index;
+            return (juce::uint32) (bigEndian ? (at[0] << 8) | at[1] : (at[1] << 8) | at[0]);
+        };
+
+        std::string text;
+        const auto units = (size - 2) / 2; // a trailing odd byte is ignored, as the framework does
+
+        for (size_t i = 0; i < units; ++i)
+        {
+            auto c = unit (i);
+
+            if (c >= 0xd800 && c <= 0xdbff && i + 1 < units && unit (i + 1) >= 0xdc00 && unit (i + 1) <= 0xdfff)
+                c = 0x10000 + ((c - 0xd800) << 10) + (unit (++i) - 0xdc00);
+            else if (c == 0 || (c >= 0xd800 && c <= 0xdfff))
+                return {};
+
+            char encoded[4];
+            const auto length = juce::CharPointer_UTF8::getBytesRequiredFor ((juce::juce_wchar) c);
+            juce::CharPointer_UTF8 (encoded).write ((juce::juce_wchar) c);
+            text.append (encoded, length);
+        }
+
+        return text;
     }
 } // namespace
 
@@ -60,12 +105,7 @@ bool PresetManager::loadPreset (const juce::File& file)
     if ((juce::int64) data.getSize() > maximumFileSize)
         return false;
 
-    const auto text = data.toString();
-
-    if (StateSanitizer::nestsTooDeeply (text.toRawUTF8()))
-        return false;
-
-    const auto xml = juce::parseXML (text);
+    const auto xml = StateSanitizer::parse (asUtf8 (data));
 
     if (xml == nullptr || xml->getTagName() != rootTag)
         return false;

@@ -56,6 +56,7 @@ protected:
         valueLabel.updateFromSlider();
         knob.setBounds (0, 0, 64, 72);
         valueLabel.setBounds (0, 0, 92, 20);
+        processor.apvts.copyState(); // a change still pending would otherwise be recorded whenever the timer fires
         processor.undoManager.clearUndoHistory();
     }
 
@@ -408,6 +409,22 @@ TEST_F (BoundKnobTest, TextWithoutADigitIsRejectedAndThePreviousTextComesBack)
     valueLabel.updateFromSlider();
 
     for (const auto* typed : { "abc", "", "   ", "-", "dB", "+.e" })
+    {
+        gestures.events.clear();
+        typeAndPress (typed, juce::KeyPress::returnKey);
+
+        EXPECT_EQ (valueLabel.getText(), "2.5 dB") << '"' << typed << '"';
+        EXPECT_EQ (plainValue(), 2.5f) << '"' << typed << '"';
+        EXPECT_EQ (gestures.count ("begin"), 0) << '"' << typed << '"';
+    }
+}
+
+TEST_F (BoundKnobTest, ANumberThatIsNotFiniteOrTooLargeIsRejected)
+{
+    setPlainValue (2.5f);
+    valueLabel.updateFromSlider();
+
+    for (const auto* typed : { "nan5", "-nan 3", "1e400", "-1e9999999999 dB", "1e39" })
     {
         gestures.events.clear();
         typeAndPress (typed, juce::KeyPress::returnKey);

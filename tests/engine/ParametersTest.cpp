@@ -1,7 +1,10 @@
 #include <engine/Parameters.h>
 #include <engine/PluginProcessor.h>
+#include <support/ProcessorFixture.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Kestrelon;
 
@@ -207,4 +210,69 @@ TEST_F (LayoutFixture, BooleanParametersReadBackExactlyZeroOrOne)
             p.setValueNotifyingHost (0.0f);
         }
     }
+}
+
+TEST_F (LayoutFixture, TypedTextsWithoutAFiniteNumberEndInsideTheRange)
+{
+    struct Case
+    {
+        const char* text;
+        const char* readsAs; // the text whose value it must give
+    };
+
+    const Case cases[] {
+        { "nan", "0" },   { "NaN", "0" },       { "-nan", "0" },          { "nan1", "0" },
+        { "nan 0", "0" }, { "nan5", "0" },      { "nan kHz", "0" },       { "inf", "1e30" },
+        { "+inf", "1e30" }, { "-inf", "-1e30" }, { "1e9999999999", "1e30" }, { "-1e9999999999 dB", "-1e30" },
+        { "1e300", "1e30" }, { "-1e300", "-1e30" }, { "1e0000000000000000002", "100" }, { "1e-9999999999", "0" },
+        { "inf kHz", "1e30" },
+    };
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*> (p);
+
+        if (floatParameter == nullptr)
+            continue;
+
+        auto& asHostSeesIt = static_cast<juce::AudioProcessorParameter&> (*floatParameter);
+
+        for (const auto& c : cases)
+        {
+            const auto value = asHostSeesIt.getValueForText (c.text);
+            EXPECT_TRUE (std::isfinite (value)) << floatParameter->getParameterID() << " \"" << c.text << "\"";
+            EXPECT_EQ (value, asHostSeesIt.getValueForText (c.readsAs)) << floatParameter->getParameterID() << " \"" << c.text << "\"";
+        }
+    }
+}
+
+TEST (TypedValues, NotANumberTypedByTheHostNeverReachesTheAudioOrTheSavedState)
+{
+    KestrelonTest::ProcessorFixture fixture;
+    auto& processor = fixture.processor;
+
+    for (const auto& [id, text] : { std::pair { "outputGain", "-nan" }, std::pair { "tilt", "inf" },
+                                    std::pair { "band2_drive", "nan" }, std::pair { "crossover3", "nan kHz" } })
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    }
+
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::Random random (3);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+
+    fixture.process (buffer);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << " sample " << i;
+
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    EXPECT_FALSE (blob.toString().containsIgnoreCase ("nan"));
+    EXPECT_FALSE (blob.toString().containsIgnoreCase ("inf"));
 }

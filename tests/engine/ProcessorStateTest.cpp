@@ -1,5 +1,6 @@
 #include <engine/PluginProcessor.h>
 #include <support/MessagePump.h>
+#include <support/TimeLimit.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,28 @@ juce::MemoryBlock blobWithXml (const juce::String& xmlText)
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (*xml, blob);
     return blob;
+}
+
+/** A blob around text exactly as given, which need not be XML at all. */
+juce::MemoryBlock rawBlob (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    blob.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size() + 1);
+    blob.append (&length, 4);
+    blob.append (text.data(), text.size());
+    blob.append ("", 1);
+    return blob;
+}
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += piece;
+
+    return result;
 }
 
 juce::String stateXmlWithSolos (std::initializer_list<int> soloedBands, const char* rootTag = "Parameters")
@@ -297,4 +320,69 @@ TEST (ProcessorState, ADeeplyNestedBlobIsRefusedWithoutParsing)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
     EXPECT_EQ (plain (processor, "inputGain"), 3.0f);
+}
+
+TEST (ProcessorState, HostileBlobsReturnAndChangeNothing)
+{
+    const std::pair<const char*, std::string> cases[] {
+        { "closing tags in a document type, then nesting deep enough to overflow the parser",
+          "<!DOCTYPE Parameters [" + repeated ("</>", 100000) + "]><Parameters>" + repeated ("<a>", 100000)
+              + repeated ("</a>", 100000) + "</Parameters>" },
+        { "a processing instruction followed by text, on which the parser loops for ever",
+          "<Parameters><?p?>x</Parameters>" },
+        { "invalid UTF-8, which the parser reads past its end",
+          "<Parameters></Parameters" + std::string (16, '\xff') + ">" },
+        { "CDATA with nesting in it", "<Parameters><![CDATA[" + repeated ("<a>", 1000) + "]]></Parameters>" },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        KestrelonProcessor processor;
+        setPlain (processor, "inputGain", 3.0f);
+        setPlain (processor, ParameterIDs::band (1, "_solo"), 1.0f);
+        processor.apvts.state.setProperty ("currentPreset", "Kept", nullptr);
+        processor.undoManager.beginNewTransaction ("Edit");
+        processor.apvts.copyState(); // records the pending edits
+        KestrelonTest::pumpMessages();
+        const auto before = saveState (processor);
+        const auto undoBefore = processor.undoManager.getUndoDescriptions();
+
+        const auto blob = rawBlob (text);
+        KestrelonTest::mustReturnWithin (std::chrono::seconds (20), what,
+                                         [&] { processor.setStateInformation (blob.getData(), (int) blob.getSize()); });
+        KestrelonTest::pumpMessages();
+
+        EXPECT_EQ (saveState (processor), before) << what;
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions(), undoBefore) << what;
+        EXPECT_TRUE (processor.undoManager.canUndo()) << what;
+    }
+}
+
+TEST (ProcessorState, AValueTooLargeForAFloatIsClampedAndNothingIsNotANumber)
+{
+    struct Case
+    {
+        const char* element;
+        const char* value;
+        float expectedMix;
+    };
+
+    // The parameter state reads a value from any child whose "id" names a parameter, not only from "PARAM";
+    // a parameter that no "PARAM" lists keeps its value.
+    const Case cases[] { { "PARAM", "1e9999999999", 1.0f }, { "PARAM", "-1e9999999999", 0.0f },
+                         { "PARAM", "1e300", 1.0f },        { "PARAM", "-inf", 0.0f },
+                         { "PARAM", "nan", 0.4f },          { "PARAM", "0.25", 0.25f },
+                         { "Other", "nan", 0.4f },          { "Other", "0e9999999999", 0.4f } };
+
+    for (const auto& c : cases)
+    {
+        KestrelonProcessor processor;
+        setPlain (processor, "mix", 0.4f);
+        const auto blob = rawBlob ("<Parameters><" + std::string (c.element) + " id=\"mix\" value=\"" + std::string (c.value)
+                                   + "\"/></Parameters>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_FLOAT_EQ (plain (processor, "mix"), c.expectedMix) << c.element << " " << c.value;
+        EXPECT_FALSE (processor.apvts.copyState().createXml()->toString().containsIgnoreCase ("nan")) << c.element << " " << c.value;
+    }
 }

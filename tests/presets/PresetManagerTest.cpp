@@ -3,6 +3,7 @@
 #include <presets/PresetManager.h>
 #include <support/MessagePump.h>
 #include <support/ParameterValues.h>
+#include <support/TimeLimit.h>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,13 @@ struct PresetFiles : ::testing::Test
     {
         auto file = folder.getChildFile (name);
         EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& name, const std::string& bytes)
+    {
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         return file;
     }
 
@@ -412,5 +420,110 @@ TEST_F (PresetFiles, TwoSolosInAFileLeaveTheOneListedLast)
             EXPECT_EQ (fresh.apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"))->load(),
                        band == c.kept ? 1.0f : 0.0f)
                 << band;
+    }
+}
+
+namespace
+{
+std::string repeated (const std::string& piece, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += piece;
+
+    return result;
+}
+
+/** The text in UTF-16 after its byte-order mark, in either byte order. */
+std::string utf16 (const juce::String& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+
+    for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+        for (const auto unit : { (juce::uint16) (*p >= 0x10000 ? 0xd800 + ((*p - 0x10000) >> 10) : *p),
+                                 (juce::uint16) (*p >= 0x10000 ? 0xdc00 + ((*p - 0x10000) & 0x3ff) : 0) })
+            if (unit != 0)
+                bytes += bigEndian ? std::string { (char) (unit >> 8), (char) (unit & 0xff) }
+                                   : std::string { (char) (unit & 0xff), (char) (unit >> 8) };
+
+    return bytes;
+}
+} // namespace
+
+TEST_F (PresetFiles, HostileFilesReturnAndChangeNothing)
+{
+    const auto head = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const auto state = std::string ("<Parameters currentPreset=\"Taken\"><PARAM id=\"inputGain\" value=\"3\"/></Parameters>");
+
+    const std::pair<const char*, std::string> cases[] {
+        { "closing tags in a document type, then nesting deep enough to overflow the parser",
+          head + "<!DOCTYPE KestrelonPreset [" + repeated ("</>", 100000) + "]><KestrelonPreset version=\"1.0\">"
+              + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</KestrelonPreset>" },
+        { "a processing instruction followed by text, on which the parser loops for ever",
+          "<KestrelonPreset version=\"1.0\"><?p?>x</KestrelonPreset>" },
+        { "invalid UTF-8, which the parser reads past its end",
+          "<KestrelonPreset version=\"1.0\">" + state + "</KestrelonPreset" + std::string (16, '\xff') + ">" },
+        { "CDATA", "<KestrelonPreset version=\"1.0\">" + state + "<![CDATA[x]]></KestrelonPreset>" },
+        { "UTF-16 with a surrogate that has no partner",
+          utf16 ("<KestrelonPreset version=\"1.0\">" + juce::String (state) + "</KestrelonPreset>", false) + std::string ("\x00\xd8", 2) },
+        { "UTF-16 with a zero character", utf16 ("<KestrelonPreset version=\"1.0\">", true) + std::string (2, '\0')
+                                              + utf16 (state + "</KestrelonPreset>", true).substr (2) },
+    };
+
+    editSomething();
+    set (ParameterIDs::band (1, "_solo"), 1.0f);
+    apvts.state.setProperty (FactoryPresets::currentPresetProperty, "Kept", nullptr);
+    apvts.copyState();
+    KestrelonTest::pumpMessages();
+    const auto valuesBefore = allValues();
+    const auto undoBefore = processor.undoManager.getUndoDescriptions();
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto file = writeBytes ("hostile.kestrelon", bytes);
+        bool loaded = true;
+
+        KestrelonTest::mustReturnWithin (std::chrono::seconds (20), what, [&] { loaded = manager.loadPreset (file); });
+        KestrelonTest::pumpMessages();
+
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (allValues(), valuesBefore);
+        EXPECT_EQ (currentPreset(), "Kept");
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions(), undoBefore);
+    }
+}
+
+TEST_F (PresetFiles, FilesWithAByteOrderMarkOrInUtf16LoadLikeTheFileSaved)
+{
+    FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[12]);
+    set (ParameterIDs::crossover2, 1234.0f);
+    apvts.state.setProperty (FactoryPresets::currentPresetProperty,
+                             juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9d\x84\x9e")), nullptr);
+    const auto saved = allValues();
+    ASSERT_TRUE (manager.savePreset (folder.getChildFile ("Mine")));
+    const auto text = folder.getChildFile ("Mine.kestrelon").loadFileAsString();
+
+    // Hand-edited files carry the name as characters, not as the references the writer uses.
+    const auto edited = text.replace ("Caf&#233; &#119070;", juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9d\x84\x9e")));
+    ASSERT_NE (edited, text);
+
+    const std::pair<const char*, std::string> cases[] {
+        { "UTF-8 with a byte-order mark", "\xef\xbb\xbf" + edited.toStdString() },
+        { "UTF-16, little-endian", utf16 (edited, false) },
+        { "UTF-16, big-endian", utf16 (edited, true) },
+        { "UTF-16 with a trailing odd byte", utf16 (edited, false) + "\n" },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        FactoryPresets::applyPreset (apvts, FactoryPresets::getInitPreset());
+        ASSERT_NE (allValues(), saved);
+
+        EXPECT_TRUE (manager.loadPreset (writeBytes ("encoded.kestrelon", bytes)));
+        EXPECT_EQ (allValues(), saved);
+        EXPECT_EQ (currentPreset(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9d\x84\x9e")));
     }
 }

@@ -1,0 +1,64 @@
+// Text that a host's generic parameter field or the update endpoint hands us: every float parameter's text
+// parser and the version parser.
+
+#include "FuzzSupport.h"
+
+#include <update/UpdateChecker.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+struct FloatParameters
+{
+    FloatParameters()
+    {
+        KestrelonFuzz::initialiseFramework();
+        processor = std::make_unique<Kestrelon::KestrelonProcessor>();
+
+        for (auto* parameter : processor->getParameters())
+            if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+                floats.push_back (parameter);
+    }
+
+    std::unique_ptr<Kestrelon::KestrelonProcessor> processor;
+    std::vector<juce::AudioProcessorParameter*> floats;
+};
+
+FloatParameters& parameters()
+{
+    static auto& instance = *new FloatParameters(); // never destroyed, like the framework
+    return instance;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    parameters();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 4096)
+        return 0;
+
+    // As the framework makes text of outside bytes: UTF-8, UTF-16 after a byte-order mark, or Windows-1252.
+    const auto text = juce::String::createStringFromData (data, (int) size);
+
+    using P = Kestrelon::Parameters;
+
+    for (auto parse : { P::decibelValue, P::percentValue, P::hertzValue, P::kilohertzValue })
+        KestrelonFuzz::require (std::isfinite (parse (text)), "a parser gave a value that is not finite");
+
+    for (auto* parameter : parameters().floats)
+    {
+        const auto value = parameter->getValueForText (text);
+        KestrelonFuzz::require (value >= 0.0f && value <= 1.0f, "a typed value ends outside the range");
+    }
+
+    const auto version = Kestrelon::UpdateChecker::parseVersion (text);
+    juce::ignoreUnused (version);
+    return 0;
+}
