@@ -38,13 +38,14 @@ namespace
 
 EditorFooter::UpdateSource EditorFooter::processWideChecker()
 {
-    return { [] {
-                auto& checker = UpdateChecker::getInstance();
-                const auto status = static_cast<UpdateStatus> (checker.status.load());
+    return { []
+             {
+                 auto& checker = UpdateChecker::getInstance();
+                 const auto status = static_cast<UpdateStatus> (checker.status.load());
 
-                // The checker's thread writes the version before it publishes this status.
-                return UpdateReport { status, status == UpdateStatus::updateAvailable ? checker.latestVersion : juce::String() };
-            },
+                 // The checker's thread writes the version before it publishes this status.
+                 return UpdateReport { status, status == UpdateStatus::updateAvailable ? checker.latestVersion : juce::String() };
+             },
              [] { UpdateChecker::getInstance().startCheck(); } };
 }
 

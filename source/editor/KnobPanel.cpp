@@ -12,7 +12,7 @@ namespace
     constexpr int titleRowHeight = 32;
     constexpr int maxKnobWidth = 64;
     constexpr int labelHeight = 20;
-}
+} // namespace
 
 KnobPanel::KnobPanel (juce::AudioProcessorValueTreeState& apvts, const char* panelTitle, const Knobs& knobs)
     : title (panelTitle)
