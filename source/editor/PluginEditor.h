@@ -1,10 +1,13 @@
 #pragma once
 
+#include "EditorFooter.h"
 #include "KestrelonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Kestrelon
 {
@@ -45,10 +48,10 @@ private:
         KestrelonEditor& editor;
     };
 
-    void showHelpText (const juce::String& text);
-    juce::Rectangle<int> getFooterBounds() const;
-    void repaintFooter();
-    bool isOverUpdateNotice (juce::Point<int> position) const;
+    using HelpTextCallback = std::function<void (const juce::String&)>;
+
+    /** Points a panel's help-text callback at the footer, and remembers it to clear before the panels go. */
+    void routeHelpText (HelpTextCallback& callback);
 
     KestrelonProcessor& processorRef;
     KestrelonLookAndFeel lookAndFeel;
@@ -61,14 +64,8 @@ private:
     std::unique_ptr<BandControlsComponent> bandControls;
     std::unique_ptr<BodySectionComponent> bodySection;
 
-    juce::String helpText;
-    int lastUpdateStatus = 0;
-    juce::Rectangle<int> updateLinkBounds;
-    float spinnerPhase = 0.0f;
-    int upToDateTicks = 0;
-    int updateCheckDelayTicks = 90;
-    bool showBuildInfo = false;
-    int buildInfoTicks = 0;
+    EditorFooter footer { *this, EditorFooter::processWideChecker() };
+    std::vector<HelpTextCallback*> helpTextCallbacks;
     juce::Rectangle<int> bodyPanelBounds;
     juce::Rectangle<int> globalPanelBounds;
     FocusReturner focusReturner { *this };
