@@ -142,7 +142,7 @@ namespace Saturation
 
         static void setUp (Shape& shape, float drive) noexcept
         {
-            shape.scale = 1.0f + 10.0f * drive;
+            setScale (shape, drive, 10.0f);
             shape.gain = 2.0f * shape.scale;
         }
 
