@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include "SaturationCurves.h"
 
 namespace Kestrelon
 {
@@ -169,7 +170,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     parameters.push_back (makeFloat (ParameterIDs::crossover2, "Crossover 2", crossoverRange (200.0f, 8000.0f), 1000.0f, hertzText, hertzValue));
     parameters.push_back (makeFloat (ParameterIDs::crossover3, "Crossover 3", crossoverRange (1000.0f, 20000.0f), 5000.0f, kilohertzText, kilohertzValue));
 
-    const juce::StringArray typeChoices { "Tape", "Tube", "Overdrive", "Fuzz", "Digital", "Wavefolder" };
+    const auto typeChoices = Saturation::curveNames();
 
     for (int band = 0; band < numBands; ++band)
     {

@@ -3,111 +3,6 @@
 namespace Kestrelon
 {
 
-namespace Saturation
-{
-    Shape Shape::make (int type, float drive) noexcept
-    {
-        Shape shape;
-        shape.type = type;
-
-        switch (type)
-        {
-            case (int) SaturationType::Tape:
-                shape.scale = 1.0f + 5.0f * drive;
-                shape.tanhScale = Saturation::tanh (shape.scale);
-                shape.inverseTanhScale = 1.0f / shape.tanhScale;
-                shape.gain = shape.scale / shape.tanhScale;
-                break;
-
-            case (int) SaturationType::Tube:
-            case (int) SaturationType::Wavefolder:
-                shape.scale = 1.0f + 4.0f * drive;
-                shape.gain = shape.scale;
-                break;
-
-            case (int) SaturationType::Overdrive:
-                shape.scale = 1.0f + 8.0f * drive;
-                shape.gain = shape.scale;
-                break;
-
-            case (int) SaturationType::Fuzz:
-                shape.scale = 1.0f + 10.0f * drive;
-                shape.gain = 2.0f * shape.scale;
-                break;
-
-            case (int) SaturationType::Digital:
-                shape.steps = std::exp2 (16.0f - 14.0f * drive);
-                shape.inverseSteps = 1.0f / shape.steps;
-                shape.gain = 1.0f;
-                break;
-
-            default:
-                break;
-        }
-
-        return shape;
-    }
-
-    Stage Stage::make (int type, float drive) noexcept
-    {
-        Stage stage;
-        stage.shape = Shape::make (type, drive);
-        stage.drive = drive;
-        stage.blend = juce::jmin (100.0f * drive, 1.0f);
-        stage.compensation = 1.0f + juce::jmin (100.0f * juce::jmax (drive, 0.0f), 1.0f) * (stage.shape.gain - 1.0f);
-        stage.inverseCompensation = 1.0f / stage.compensation;
-        return stage;
-    }
-
-    float curve (int type, float drive, float input) noexcept
-    {
-        return Shape::make (type, drive) (input);
-    }
-
-    float smallSignalGain (int type, float drive) noexcept
-    {
-        return Shape::make (type, drive).gain;
-    }
-
-    float saturate (int type, float drive, float input) noexcept
-    {
-        return Stage::make (type, drive).saturate (input);
-    }
-
-    float feedbackValue (int type, float drive, float input, float output) noexcept
-    {
-        return Stage::make (type, drive).feedback (input, output);
-    }
-
-    float decibelsToGain (float decibels) noexcept
-    {
-        return std::pow (10.0f, decibels / 20.0f);
-    }
-} // namespace Saturation
-
-//==============================================================================
-void GainSmoother::prepare (double sampleRate) noexcept
-{
-    coefficient = timeMs <= 0.0f ? 1.0f
-                                 : 1.0f - std::exp (-1.0f / ((timeMs / 1000.0f) * (float) sampleRate));
-}
-
-void DcBlocker::prepare (double sampleRate) noexcept
-{
-    R = 1.0f + (-31.4159279f / (float) sampleRate);
-}
-
-void DcBlocker::reset() noexcept
-{
-    x1 = {};
-    y1 = {};
-}
-
-bool DcBlocker::hasUsableState() const noexcept
-{
-    return isUsableState (x1[0]) && isUsableState (x1[1]) && isUsableState (y1[0]) && isUsableState (y1[1]);
-}
-
 //==============================================================================
 void SaturationEngine::prepare (double sampleRate, int maximumBlockSize)
 {
@@ -257,51 +152,39 @@ void SaturationEngine::applyOutputGain (juce::AudioBuffer<float>& buffer, int nu
 //==============================================================================
 namespace
 {
-    /** One band's chain within a block: what the smoothers give, where its samples are, and its running state,
-        held in locals during the block so that the compiler can keep it in registers. */
-    struct BandRun
-    {
-        Saturation::Stage stage;
-        float feedback = 0.0f; // 0.8 times the smoothed amount
-        float gain = 1.0f;
-        bool ramping = false;
-        std::array<float*, 2> samples {};
-        std::array<float, 2> memory {};
-        DcBlocker blocker;
-        std::array<double, 2> squares {};
-    };
+    /** An RMS of a sixth of full scale shows a band as fully active. */
+    constexpr float activityScale = 6.0f;
+} // namespace
 
-    template <int curveType, int numChannels>
-    inline void runBandSample (BandRun& run, int i) noexcept
+/** One band's chain within a block: what the smoothers give, where its samples are, and its running state,
+    held in locals during the block so that the compiler can keep it in registers. */
+struct SaturationEngine::BandRun
+{
+    Saturation::Stage stage;
+    float feedback = 0.0f; // feedbackScale times the smoothed amount
+    float gain = 1.0f;
+    bool ramping = false;
+    std::array<float*, 2> samples {};
+    std::array<float, 2> memory {};
+    DcBlocker blocker;
+    std::array<double, 2> squares {};
+
+    template <typename Curve, int numChannels>
+    void processSample (int i) noexcept
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
             const auto c = (size_t) channel;
-            const auto u = run.samples[c][i] + run.feedback * run.memory[c];
-            const auto y = run.stage.saturateWith<curveType> (u);
-            run.memory[c] = run.stage.feedback (u, y);
-            const auto z = run.blocker.process (channel, y);
-            const auto out = juce::jlimit (-4.0f, 4.0f, z * run.gain);
-            run.samples[c][i] = out;
-            run.squares[c] += (double) out * (double) out;
+            const auto u = samples[c][i] + feedback * memory[c];
+            const auto y = stage.saturateWith<Curve> (u);
+            memory[c] = stage.feedbackWith<Curve> (u, y);
+            const auto z = blocker.process (channel, y);
+            const auto out = juce::jlimit (-Saturation::signalLimit, Saturation::signalLimit, z * gain);
+            samples[c][i] = out;
+            squares[c] += (double) out * (double) out;
         }
     }
-
-    template <int numChannels>
-    inline void runBandStep (BandRun& run, int type, int i) noexcept
-    {
-        switch (type)
-        {
-            case (int) SaturationType::Tape:       runBandSample<(int) SaturationType::Tape, numChannels> (run, i); break;
-            case (int) SaturationType::Tube:       runBandSample<(int) SaturationType::Tube, numChannels> (run, i); break;
-            case (int) SaturationType::Overdrive:  runBandSample<(int) SaturationType::Overdrive, numChannels> (run, i); break;
-            case (int) SaturationType::Fuzz:       runBandSample<(int) SaturationType::Fuzz, numChannels> (run, i); break;
-            case (int) SaturationType::Digital:    runBandSample<(int) SaturationType::Digital, numChannels> (run, i); break;
-            case (int) SaturationType::Wavefolder: runBandSample<(int) SaturationType::Wavefolder, numChannels> (run, i); break;
-            default:                               runBandSample<-1, numChannels> (run, i); break;
-        }
-    }
-} // namespace
+};
 
 void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
@@ -337,7 +220,7 @@ void SaturationEngine::processBands (juce::AudioBuffer<float>& buffer, int numCh
 
         const auto sum = k == 2 ? squares[b][0] + squares[b][1] : squares[b][0];
         const auto rms = (float) std::sqrt (sum / (double) (k * numSamples));
-        bandActivity[b] = juce::jmin (1.0f, std::sqrt (juce::jmin (1.0f, 6.0f * rms)));
+        bandActivity[b] = juce::jmin (1.0f, std::sqrt (juce::jmin (1.0f, activityScale * rms)));
     }
 
     buffer.clear();
@@ -429,24 +312,18 @@ void SaturationEngine::splitIntoBands (const juce::AudioBuffer<float>& buffer, i
 std::array<std::array<double, 2>, SaturationEngine::numBands> SaturationEngine::runBandChains (int numChannels, int numSamples)
 {
     std::array<BandRun, numBands> runs;
+    std::array<int, numBands> types {};
 
     for (size_t b = 0; b < numBands; ++b)
     {
-        auto& run = runs[b];
-        prepareBandRun ((int) b, run.ramping, run.stage, run.feedback, run.gain);
-        run.memory = feedbackMemory[b];
-        run.blocker = dcBlockers[b];
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            run.samples[(size_t) channel] = bandBuffers[b].getWritePointer (channel);
+        runs[b] = prepareBandRun (b, numChannels);
+        types[b] = bandSettings[b].type;
     }
-
-    const std::array<int, numBands> types { bandSettings[0].type, bandSettings[1].type, bandSettings[2].type, bandSettings[3].type };
 
     auto updateRamp = [this, &types] (BandRun& run, size_t b)
     {
         const auto d = driveSmoothers[b].getNextValue();
-        run.feedback = 0.8f * feedbackSmoothers[b].getNextValue();
+        run.feedback = Saturation::feedbackScale * feedbackSmoothers[b].getNextValue();
         run.gain = outputSmoothers[b].getNextValue();
         run.stage = Saturation::Stage::make (types[b], d);
     };
@@ -463,7 +340,8 @@ std::array<std::array<double, 2>, SaturationEngine::numBands> SaturationEngine::
                 if (runs[b].ramping)
                     updateRamp (runs[b], b);
 
-                runBandStep<channels> (runs[b], types[b], i);
+                auto& run = runs[b];
+                Saturation::withCurve (types[b], [&run, i] (auto curve) { run.processSample<decltype (curve), channels> (i); });
             }
         }
     };
@@ -485,9 +363,8 @@ std::array<std::array<double, 2>, SaturationEngine::numBands> SaturationEngine::
     return squares;
 }
 
-void SaturationEngine::prepareBandRun (int band, bool& ramping, Saturation::Stage& stage, float& feedback, float& gain)
+SaturationEngine::BandRun SaturationEngine::prepareBandRun (size_t b, int numChannels)
 {
-    const auto b = (size_t) band;
     const auto& settings = bandSettings[b];
     auto& driveSmoother = driveSmoothers[b];
     auto& feedbackSmoother = feedbackSmoothers[b];
@@ -508,15 +385,23 @@ void SaturationEngine::prepareBandRun (int band, bool& ramping, Saturation::Stag
         outputSmoother.setTargetValue (outputTarget);
     }
 
-    ramping = driveSmoother.isSmoothing() || feedbackSmoother.isSmoothing() || outputSmoother.isSmoothing();
+    BandRun run;
+    run.ramping = driveSmoother.isSmoothing() || feedbackSmoother.isSmoothing() || outputSmoother.isSmoothing();
+    run.memory = feedbackMemory[b];
+    run.blocker = dcBlockers[b];
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        run.samples[(size_t) channel] = bandBuffers[b].getWritePointer (channel);
 
     // Between ramps every per-sample value is the target: the stage is worked out once for the block.
-    if (! ramping)
+    if (! run.ramping)
     {
-        stage = Saturation::Stage::make (settings.type, driveSmoother.getTargetValue());
-        feedback = 0.8f * feedbackSmoother.getTargetValue();
-        gain = outputSmoother.getTargetValue();
+        run.stage = Saturation::Stage::make (settings.type, driveSmoother.getTargetValue());
+        run.feedback = Saturation::feedbackScale * feedbackSmoother.getTargetValue();
+        run.gain = outputSmoother.getTargetValue();
     }
+
+    return run;
 }
 
 void SaturationEngine::applyMix (juce::AudioBuffer<float>& buffer, int numSamples)
