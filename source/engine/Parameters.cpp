@@ -1,8 +1,8 @@
 #include "Parameters.h"
+#include "SaturationCurves.h"
 
 #include <cmath>
 #include <limits>
-#include "SaturationCurves.h"
 
 namespace Kestrelon
 {
