@@ -4,12 +4,12 @@
 
 #include <editor/FrequencyDisplayComponent.h>
 #include <engine/PluginProcessor.h>
+#include <support/NoiseAndTones.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-#include <random>
 
 namespace
 {
@@ -40,17 +40,7 @@ struct PlayingEditor
 
         for (int n = 0; n < blocksPerFrame; ++n)
         {
-            for (int i = 0; i < blockSize; ++i, ++sample)
-            {
-                const auto t = (double) sample / sampleRate;
-                const auto tones = 0.25 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                                 + 0.12 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * t)
-                                 + 0.06 * std::sin (juce::MathConstants<double>::twoPi * 7000.0 * t);
-
-                for (int channel = 0; channel < 2; ++channel)
-                    block.setSample (channel, i, (float) tones + noise (generator));
-            }
-
+            signal.fill (block);
             processor.processBlock (block, midi);
         }
 
@@ -61,9 +51,7 @@ struct PlayingEditor
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     Kestrelon::FrequencyDisplayComponent* display = nullptr;
     juce::AudioBuffer<float> block { 2, blockSize };
-    std::mt19937 generator { 7 };
-    std::uniform_real_distribution<float> noise { -0.05f, 0.05f };
-    long long sample = 0;
+    KestrelonTest::NoiseAndTones signal { sampleRate };
 };
 
 /** Paints a component and its children into an opaque image, as a window's repaint does. */

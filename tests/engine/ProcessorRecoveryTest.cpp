@@ -161,16 +161,6 @@ const BadSample badSamples[] { { "not a number", std::numeric_limits<float>::qui
                                { "near the float maximum", 3.0e38f },
                                { "near the negative float maximum", -3.0e38f } };
 
-bool isFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
-
 /** Every meter value and band activity the editor can read is a finite number, activities within 0 to 1. */
 ::testing::AssertionResult publishedValuesAreFinite (const KestrelonProcessor& processor)
 {

@@ -1,25 +1,17 @@
 #include <engine/PluginProcessor.h>
 #include <engine/XmlGate.h>
 #include <presets/PresetManager.h>
+#include <support/HostileText.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace Kestrelon;
+using KestrelonTest::repeated;
 
 namespace
 {
-std::string repeated (const std::string& piece, int times)
-{
-    std::string result;
-
-    for (int i = 0; i < times; ++i)
-        result += piece;
-
-    return result;
-}
-
 std::string nested (int depth)
 {
     return "<Parameters>" + repeated ("<a>", depth - 1) + repeated ("</a>", depth - 1) + "</Parameters>";

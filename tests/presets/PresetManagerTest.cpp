@@ -3,6 +3,7 @@
 #include <presets/PresetManager.h>
 #include <support/MessagePump.h>
 #include <support/ParameterValues.h>
+#include <support/HostileText.h>
 #include <support/TimeLimit.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <map>
 
 using namespace Kestrelon;
+using KestrelonTest::repeated;
 
 namespace
 {
@@ -425,16 +427,6 @@ TEST_F (PresetFiles, TwoSolosInAFileLeaveTheOneListedLast)
 
 namespace
 {
-std::string repeated (const std::string& piece, int times)
-{
-    std::string result;
-
-    for (int i = 0; i < times; ++i)
-        result += piece;
-
-    return result;
-}
-
 /** The text in UTF-16 after its byte-order mark, in either byte order. */
 std::string utf16 (const juce::String& text, bool bigEndian)
 {

@@ -5,6 +5,7 @@
 
 #include <support/HeadlessPeer.h>
 #include <support/MessagePump.h>
+#include <support/SignalAnalysis.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 using namespace Kestrelon;
+using KestrelonTest::isFinite;
 
 namespace
 {
@@ -19,16 +21,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int messageRounds = 600;
 constexpr int roundsPerEditor = 50;
-
-bool isFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
 
 int numSoloed (KestrelonProcessor& processor)
 {

@@ -56,6 +56,17 @@ inline double toneAmplitude (const float* samples, int numSamples, double freque
     return 2.0 * std::abs (sum) / windowSum;
 }
 
+/** Whether every sample of every channel is a finite number. */
+inline bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
 inline double rms (const float* samples, int numSamples)
 {
     double sum = 0.0;

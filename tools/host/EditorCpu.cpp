@@ -2,9 +2,10 @@
 #include "HostedPlugin.h"
 #include "HostWindow.h"
 
+#include <support/NoiseAndTones.h>
+
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include <pthread.h>
@@ -58,24 +59,13 @@ namespace
         {
             juce::AudioBuffer<float> block (2, blockSize);
             juce::MidiBuffer midi;
-            std::mt19937 generator (7);
-            std::uniform_real_distribution<float> noise (-0.05f, 0.05f);
+            KestrelonTest::NoiseAndTones signal (sampleRate);
             const auto blockDuration = std::chrono::duration<double> ((double) blockSize / sampleRate);
             auto next = std::chrono::steady_clock::now();
-            long long sample = 0;
 
             while (running)
             {
-                for (int i = 0; i < blockSize; ++i, ++sample)
-                {
-                    const auto t = (double) sample / sampleRate;
-                    const auto tones = 0.25 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                                     + 0.12 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * t)
-                                     + 0.06 * std::sin (juce::MathConstants<double>::twoPi * 7000.0 * t);
-
-                    for (int channel = 0; channel < 2; ++channel)
-                        block.setSample (channel, i, (float) tones + noise (generator));
-                }
+                signal.fill (block);
 
                 plugin.processBlock (block, midi);
 
