@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -45,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     // As the framework makes text of outside bytes: UTF-8, UTF-16 after a byte-order mark, or Windows-1252.
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    // Its reader looks one byte past a UTF-8 byte-order mark with nothing after it: a zero byte is kept there.
+    std::vector<std::uint8_t> bytes (data, data + size);
+    bytes.push_back (0);
+    const auto text = juce::String::createStringFromData (bytes.data(), (int) size);
 
     using P = Kestrelon::Parameters;
 
