@@ -21,15 +21,48 @@ CC=clang CXX=clang++ cmake -S . -B build-asan "${sanitizer_build[@]}" \
 cmake --build build-asan --parallel "$jobs"
 
 source scripts/sanitizer-options.sh
-# Two tests are left to the normal build: the frame-by-frame pixel sweep and the thread stress test each take
-# minutes under the sanitizer (the other pixel tests still run the same drawing here, and the stress test is
-# the thread sanitizer's: see the README).
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" \
-    -E '^(DisplayPixelsTest\.EveryFrameInEveryStateIsTheReferenceDrawingPixelForPixel|ProcessorStress\.)'
-
 scratch="$(mktemp -d)"
-pids=()
 trap 'rm -rf "$scratch"' EXIT
+
+# Runs a test program in as many shards as there are cores, side by side. One process per test, as ctest runs
+# them, would pay the sanitizer's and the framework's start-up for each of some 500 tests: over half the time.
+run_sharded() {
+    local program="$1" filter="$2" name pids=() failed=0
+    name="$(basename "$program")"
+
+    for ((shard = 0; shard < jobs; ++shard)); do
+        GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" timeout 1200 "$program" --gtest_filter="$filter" \
+            > "$scratch/$name-$shard.log" 2>&1 &
+        pids+=("$!")
+    done
+
+    for ((shard = 0; shard < jobs; ++shard)); do
+        if wait "${pids[$shard]}"; then
+            grep -h '^\[==========\]' "$scratch/$name-$shard.log" | tail -n 1 || true
+        else
+            echo "$name, shard $shard of $jobs, failed:"
+            cat "$scratch/$name-$shard.log"
+            failed=1
+        fi
+    done
+
+    return "$failed"
+}
+
+# The frame-by-frame pixel sweep and the thread stress test are left to the normal build: each takes minutes
+# under the sanitizer (the other pixel tests still run the same drawing here, and the stress test is the thread
+# sanitizer's: see the README). The update checker's tests wait for answers over a secure connection within
+# time limits, which a machine busy with every shard at once can overrun: ctest runs them below, by themselves.
+(cd build-asan/tests
+ run_sharded ./kestrelon_tests '-DisplayPixelsTest.EveryFrameInEveryStateIsTheReferenceDrawingPixelForPixel:*UpdateChecker*'
+ run_sharded ./kestrelon_realtime_tests '*'
+ run_sharded ./kestrelon_host_tests '*')
+
+# The update checker's tests, and the tests that are not test programs: the headless runs under an X display
+# and the build identifier.
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -R '^(Headless\.|BuildId\.)|UpdateChecker'
+
+pids=()
 
 # The fuzzers run side by side: each for the same wall-clock time, whatever the number of cores.
 for fuzzer in "${fuzzers[@]}"; do

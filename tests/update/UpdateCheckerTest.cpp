@@ -34,8 +34,9 @@ using Kestrelon::UpdateStatus;
 
 const juce::String requestLine = "GET /functions/v1/check-updates";
 
-// Well above a local answer's time, well below the request's own 10 s time-out.
-constexpr int answerTimeOutMs = 5000;
+// Well above a local answer's time, even on a machine busy with sanitizer builds, and below the request's own
+// 10 s time-out, so that a result within it is never that time-out's.
+constexpr int answerTimeOutMs = 9000;
 
 UpdateStatus statusOf (const UpdateChecker& checker)
 {
