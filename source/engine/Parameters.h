@@ -119,12 +119,6 @@ namespace ParameterIDs
         jassert (bandIndex >= 0 && bandIndex < Parameters::numBands);
         return "band" + juce::String (bandIndex) + suffixes[(size_t) parameter];
     }
-
-    /** The band identifier with a written-out suffix, until every caller names the parameter instead. */
-    inline juce::String band (int bandIndex, const char* suffix)
-    {
-        return "band" + juce::String (bandIndex) + suffix;
-    }
 } // namespace ParameterIDs
 
 inline const juce::StringArray& Parameters::identifiers()
