@@ -24,16 +24,17 @@ void setPlain (Kestrelon::KestrelonProcessor& processor, const juce::String& id,
 
 void heavySettings (Kestrelon::KestrelonProcessor& processor)
 {
+    using Kestrelon::BandParameter;
     using Kestrelon::ParameterIDs::band;
     const int types[] { 0, 1, 4, 5 }; // Tape, Tube, Digital, Wavefolder
     const float drives[] { 0.9f, 0.8f, 0.7f, 1.0f };
 
     for (int b = 0; b < 4; ++b)
     {
-        setPlain (processor, band (b, "_drive"), drives[b]);
-        setPlain (processor, band (b, "_type"), (float) types[b]);
-        setPlain (processor, band (b, "_feedback"), 0.5f);
-        setPlain (processor, band (b, "_output"), -2.0f);
+        setPlain (processor, band (b, BandParameter::drive), drives[b]);
+        setPlain (processor, band (b, BandParameter::type), (float) types[b]);
+        setPlain (processor, band (b, BandParameter::feedback), 0.5f);
+        setPlain (processor, band (b, BandParameter::output), -2.0f);
     }
 
     setPlain (processor, Kestrelon::ParameterIDs::tilt, 0.3f);

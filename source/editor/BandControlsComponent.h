@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandStripComponent.h"
+#include "../engine/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +27,7 @@ public:
     std::function<void (const juce::String&)> onHelpText;
 
 private:
-    std::array<std::unique_ptr<BandStripComponent>, 4> strips;
+    std::array<std::unique_ptr<BandStripComponent>, Parameters::numBands> strips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandControlsComponent)
 };

@@ -159,11 +159,6 @@ void EditableValueLabel::textWasEdited()
 }
 
 //==============================================================================
-namespace
-{
-    const char* const bandDisplayNames[4] { "Low", "Low Mid", "High Mid", "High" };
-} // namespace
-
 BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvts, int bandIndex,
                                         std::function<float()> levelGetter)
     : band (bandIndex), bandLevelGetter (std::move (levelGetter))
@@ -218,7 +213,10 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     typeBox.setColour (juce::ComboBox::arrowColourId, colour);
     typeBox.setJustificationType (juce::Justification::centred);
 
-    if (auto* type = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIDs::band (band, "_type"))))
+    auto* type = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIDs::band (band, BandParameter::type)));
+    jassert (type != nullptr);
+
+    if (type != nullptr)
         for (int i = 0; i < type->choices.size(); ++i)
             typeBox.addItem (type->choices[i], i + 1);
 
@@ -239,12 +237,13 @@ BandStripComponent::BandStripComponent (juce::AudioProcessorValueTreeState& apvt
     meter.setShowScale (false);
     addAndMakeVisible (meter);
 
-    driveAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_drive"), driveKnob);
-    typeAttachment = std::make_unique<ComboBoxAttachment> (apvts, ParameterIDs::band (band, "_type"), typeBox);
-    outputAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_output"), outputKnob);
-    feedbackAttachment = std::make_unique<SliderAttachment> (apvts, ParameterIDs::band (band, "_feedback"), feedbackKnob);
-    soloAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_solo"), soloButton);
-    muteAttachment = std::make_unique<ButtonAttachment> (apvts, ParameterIDs::band (band, "_mute"), muteButton);
+    const auto id = [this] (BandParameter parameter) { return ParameterIDs::band (band, parameter); };
+    driveAttachment = std::make_unique<SliderAttachment> (apvts, id (BandParameter::drive), driveKnob);
+    typeAttachment = std::make_unique<ComboBoxAttachment> (apvts, id (BandParameter::type), typeBox);
+    outputAttachment = std::make_unique<SliderAttachment> (apvts, id (BandParameter::output), outputKnob);
+    feedbackAttachment = std::make_unique<SliderAttachment> (apvts, id (BandParameter::feedback), feedbackKnob);
+    soloAttachment = std::make_unique<ButtonAttachment> (apvts, id (BandParameter::solo), soloButton);
+    muteAttachment = std::make_unique<ButtonAttachment> (apvts, id (BandParameter::mute), muteButton);
 
     driveValueLabel.attachToSlider (driveKnob);
     outputValueLabel.attachToSlider (outputKnob);
@@ -382,7 +381,8 @@ void BandStripComponent::mouseEnter (const juce::MouseEvent& e)
     {
         if (entry.control == control)
         {
-            onHelpText (bandDisplayNames[band] + juce::String (entry.text) + (entry.isKnob ? juce::String (kKnobHelpHint) : juce::String()));
+            onHelpText (Constants::kBandHelpNames[band] + juce::String (entry.text)
+                        + (entry.isKnob ? juce::String (kKnobHelpHint) : juce::String()));
             return;
         }
     }

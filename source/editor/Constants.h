@@ -1,6 +1,10 @@
 #pragma once
 
+#include "../engine/Parameters.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <iterator>
 
 namespace Kestrelon::Constants
 {
@@ -19,9 +23,15 @@ inline const juce::Colour kSoloAmber { 0xFFF59E0B };
 inline const juce::Colour kMuteRed { 0xFFEF4444 };
 
 // Bands from low to high; the band strips and the frequency display share these.
-inline const juce::Colour kBandColours[4] { juce::Colour { 0xFF77CDA5 }, juce::Colour { 0xFF79ADE5 },
-                                            juce::Colour { 0xFFB79ADE }, juce::Colour { 0xFFE3AA77 } };
+inline const juce::Colour kBandColours[] { juce::Colour { 0xFF77CDA5 }, juce::Colour { 0xFF79ADE5 },
+                                           juce::Colour { 0xFFB79ADE }, juce::Colour { 0xFFE3AA77 } };
 
-inline constexpr const char* kBandNames[4] { "LOW", "LOW MID", "HIGH MID", "HIGH" };
+// The strips' titles, and the bands' names at the start of their help texts.
+inline constexpr const char* kBandNames[] { "LOW", "LOW MID", "HIGH MID", "HIGH" };
+inline constexpr const char* kBandHelpNames[] { "Low", "Low Mid", "High Mid", "High" };
+
+static_assert (std::size (kBandColours) == Parameters::numBands, "one colour per band");
+static_assert (std::size (kBandNames) == Parameters::numBands, "one title per band");
+static_assert (std::size (kBandHelpNames) == Parameters::numBands, "one help name per band");
 
 } // namespace Kestrelon::Constants

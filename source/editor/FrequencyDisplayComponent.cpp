@@ -45,19 +45,6 @@ namespace
 
     constexpr float labelBoxWidth = 76.0f;
     constexpr float labelBoxSpacing = 80.0f;
-
-    const juce::String& crossoverID (int k)
-    {
-        const juce::String* ids[] { &ParameterIDs::crossover1, &ParameterIDs::crossover2, &ParameterIDs::crossover3 };
-        return *ids[k];
-    }
-
-    struct CrossoverLimits
-    {
-        float lowest, highest;
-    };
-
-    constexpr CrossoverLimits crossoverLimits[] { { 20.0f, 2000.0f }, { 200.0f, 8000.0f }, { 1000.0f, 20000.0f } };
 } // namespace
 
 //==============================================================================
@@ -154,7 +141,7 @@ int FrequencyDisplayComponent::pickCrossover (float x, const std::array<float, n
 
 float FrequencyDisplayComponent::limitCrossover (int k, float hz, const std::array<float, numCrossovers>& crossovers)
 {
-    const auto& limits = crossoverLimits[k];
+    const auto& limits = Parameters::crossoverRanges[(size_t) k];
     auto f = juce::jlimit (limits.lowest, limits.highest, hz);
 
     // The upper neighbour is applied last, so it wins when the two neighbours leave no room.
@@ -182,15 +169,19 @@ FrequencyDisplayComponent::placeLabelBoxes (const std::array<float, numCrossover
 
     std::array<float, numCrossovers> box {};
     box[0] = ideal[0];
-    box[1] = juce::jmax (box[0] + labelBoxSpacing, ideal[1]);
-    box[2] = juce::jmin (maxX, juce::jmax (box[1] + labelBoxSpacing, ideal[2]));
 
-    box[1] = juce::jmin (box[2] - labelBoxSpacing, box[1]);
-    box[0] = juce::jmin (box[1] - labelBoxSpacing, box[0]);
+    for (size_t k = 1; k < box.size(); ++k)
+        box[k] = juce::jmax (box[k - 1] + labelBoxSpacing, ideal[k]);
+
+    box.back() = juce::jmin (maxX, box.back());
+
+    for (size_t k = box.size() - 1; k > 0; --k)
+        box[k - 1] = juce::jmin (box[k] - labelBoxSpacing, box[k - 1]);
+
     return box;
 }
 
-float FrequencyDisplayComponent::emphasisFactor (int band, const std::array<bool, 4>& muted, const std::array<bool, 4>& soloed)
+float FrequencyDisplayComponent::emphasisFactor (int band, const BandFlags& muted, const BandFlags& soloed)
 {
     constexpr float dimmed = 0.18f;
 
@@ -255,25 +246,26 @@ void FrequencyDisplayComponent::timerCallback()
 
 float FrequencyDisplayComponent::readRaw (const juce::String& parameterID) const
 {
-    if (auto* value = apvts.getRawParameterValue (parameterID))
-        return value->load();
-
-    return 0.0f;
+    auto* value = apvts.getRawParameterValue (parameterID);
+    jassert (value != nullptr);
+    return value != nullptr ? value->load() : 0.0f;
 }
 
 juce::RangedAudioParameter* FrequencyDisplayComponent::getCrossoverParameter (int k) const
 {
-    return apvts.getParameter (crossoverID (k));
+    auto* parameter = apvts.getParameter (ParameterIDs::crossover (k));
+    jassert (parameter != nullptr);
+    return parameter;
 }
 
 void FrequencyDisplayComponent::advanceAnimation (float seconds)
 {
     auto stateChanged = false;
 
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < numBands; ++b)
     {
-        const auto muted = readRaw (ParameterIDs::band (b, "_mute")) > 0.5f;
-        const auto soloed = readRaw (ParameterIDs::band (b, "_solo")) > 0.5f;
+        const auto muted = readRaw (ParameterIDs::band (b, BandParameter::mute)) > 0.5f;
+        const auto soloed = readRaw (ParameterIDs::band (b, BandParameter::solo)) > 0.5f;
 
         if (muted != bandMuted[(size_t) b] || soloed != bandSoloed[(size_t) b])
             stateChanged = true;
@@ -284,7 +276,7 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
 
     for (int k = 0; k < numCrossovers; ++k)
     {
-        const auto value = readRaw (crossoverID (k));
+        const auto value = readRaw (ParameterIDs::crossover (k));
 
         if (value != crossoverHz[(size_t) k])
             stateChanged = true;
@@ -297,7 +289,7 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
     if (const auto* frame = analyzer != nullptr ? analyzer->fetchLatestFrame() : nullptr)
     {
         sampleRate = frame->sampleRate;
-        const auto binHz = (float) (sampleRate * 0.00048828125);
+        const auto binHz = (float) SpectrumAnalyzer::binSpacing (sampleRate);
         noDataSeconds = 0.0f;
 
         const auto analyse = [this, binHz] (const SpectrumFrame::Channels& samples, Spectrum& spectrumDb, Points& target)
@@ -322,7 +314,7 @@ void FrequencyDisplayComponent::advanceAnimation (float seconds)
         noDataSeconds += dt;
 
         // Frames have stopped (host bypass, transport halted): let the curves fall to the floor.
-        if (noDataSeconds > juce::jmax ((float) (4096.0 / sampleRate), 0.15f))
+        if (noDataSeconds > juce::jmax ((float) (2.0 * SpectrumFrame::size / sampleRate), 0.15f))
         {
             targetPre.fill (floorDb);
             targetPost.fill (floorDb);
@@ -410,14 +402,16 @@ void FrequencyDisplayComponent::paint (juce::Graphics& g)
         return;
     }
 
-    std::array<float, 5> edges { plotArea.getX(), 0.0f, 0.0f, 0.0f, plotArea.getRight() };
+    BandEdges edges {};
+    edges.front() = plotArea.getX();
+    edges.back() = plotArea.getRight();
 
     for (size_t k = 0; k < (size_t) numCrossovers; ++k)
         edges[k + 1] = frequencyToX (crossoverHz[k], plotArea);
 
-    std::array<float, 4> emphasis {};
+    BandFactors emphasis {};
 
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < numBands; ++b)
         emphasis[(size_t) b] = emphasisFactor (b, bandMuted, bandSoloed);
 
     stillLayerInputs.assign (edges.begin(), edges.end());
@@ -433,8 +427,8 @@ void FrequencyDisplayComponent::paint (juce::Graphics& g)
     paintHandles (g);
 }
 
-void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const std::array<float, 5>& edges,
-                                                  const std::array<float, 4>& emphasis) const
+void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const BandEdges& edges,
+                                                  const BandFactors& emphasis) const
 {
     // The frequency scale lies below the plot, where nothing later draws, so it can go with the layers under the curves.
     g.fillAll (Constants::kBackground);
@@ -444,10 +438,10 @@ void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const std::
     paintFrequencyScale (g);
 }
 
-void FrequencyDisplayComponent::paintBandTints (juce::Graphics& g, const std::array<float, 5>& edges,
-                                                const std::array<float, 4>& emphasis) const
+void FrequencyDisplayComponent::paintBandTints (juce::Graphics& g, const BandEdges& edges,
+                                                const BandFactors& emphasis) const
 {
-    for (size_t b = 0; b < 4; ++b)
+    for (size_t b = 0; b < (size_t) numBands; ++b)
     {
         const auto width = edges[b + 1] - edges[b];
 
@@ -493,14 +487,14 @@ void FrequencyDisplayComponent::paintGrid (juce::Graphics& g) const
     }
 }
 
-void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::array<float, 5>& edges,
-                                               const std::array<float, 4>& emphasis) const
+void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const BandEdges& edges,
+                                               const BandFactors& emphasis) const
 {
     juce::Graphics::ScopedSaveState plotClip (g);
     g.reduceClipRegion (plotArea.toNearestInt());
     juce::Path sectionCurve, sectionFill;
 
-    for (size_t b = 0; b < 4; ++b)
+    for (size_t b = 0; b < (size_t) numBands; ++b)
     {
         const auto left = edges[b];
         const auto width = edges[b + 1] - left;
@@ -559,11 +553,11 @@ void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const std::arr
     g.strokePath (postCurve, juce::PathStrokeType (1.6f));
 }
 
-void FrequencyDisplayComponent::paintBadges (juce::Graphics& g, const std::array<float, 5>& edges) const
+void FrequencyDisplayComponent::paintBadges (juce::Graphics& g, const BandEdges& edges) const
 {
     const auto anySoloed = std::find (bandSoloed.begin(), bandSoloed.end(), true) != bandSoloed.end();
 
-    for (size_t b = 0; b < 4; ++b)
+    for (size_t b = 0; b < (size_t) numBands; ++b)
     {
         const auto left = edges[b];
         const auto width = edges[b + 1] - left;

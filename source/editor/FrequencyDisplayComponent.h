@@ -2,6 +2,8 @@
 
 #include "LayerCache.h"
 #include "SpectrumCurve.h"
+#include "../engine/Parameters.h"
+#include "../engine/SpectrumAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,8 +13,6 @@
 namespace Kestrelon
 {
 
-class SpectrumAnalyzer;
-
 /** The live input and output spectrum with the band columns and the draggable crossover handles.
 
     Everything runs on the message thread: a 16 ms timer polls the solo, mute and crossover parameters,
@@ -21,9 +21,10 @@ class FrequencyDisplayComponent : public juce::Component,
                                   public juce::Timer
 {
 public:
-    static constexpr int numPoints = 256;
-    static constexpr int numBins = 1025;
-    static constexpr int numCrossovers = 3;
+    static constexpr int numPoints = SpectrumCurve::numPoints;
+    static constexpr int numBins = SpectrumAnalyzer::numBins;
+    static constexpr int numBands = Parameters::numBands;
+    static constexpr int numCrossovers = Parameters::numCrossovers;
     static constexpr float floorDb = -84.0f;
     static constexpr float ceilingDb = 6.0f;
     static constexpr float pickDistance = 10.0f;
@@ -31,6 +32,9 @@ public:
 
     using Points = std::array<float, numPoints>;
     using Spectrum = std::array<float, numBins>;
+    using BandEdges = std::array<float, numBands + 1>; // the plot's left edge, the crossovers' x, its right edge
+    using BandFactors = std::array<float, numBands>;
+    using BandFlags = std::array<bool, numBands>;
 
     FrequencyDisplayComponent (juce::AudioProcessorValueTreeState&, SpectrumAnalyzer*);
     ~FrequencyDisplayComponent() override;
@@ -96,7 +100,7 @@ public:
                                                              juce::Rectangle<float> plot, float componentWidth);
 
     /** Emphasis of a band's drawing from the mute and solo states: dim when muted or soloed out, bright when soloed. */
-    static float emphasisFactor (int band, const std::array<bool, 4>& muted, const std::array<bool, 4>& soloed);
+    static float emphasisFactor (int band, const BandFlags& muted, const BandFlags& soloed);
 
     /** The handle's label, "200 Hz" or "5.00 kHz". */
     static juce::String crossoverLabelText (float hz);
@@ -110,19 +114,19 @@ private:
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
 
-    void paintStillLayers (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
-    void paintBandTints (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
+    void paintStillLayers (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
+    void paintBandTints (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
     void paintLegend (juce::Graphics&) const;
     void paintGrid (juce::Graphics&) const;
-    void paintSpectrum (juce::Graphics&, const std::array<float, 5>& edges, const std::array<float, 4>& emphasis) const;
-    void paintBadges (juce::Graphics&, const std::array<float, 5>& edges) const;
+    void paintSpectrum (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
+    void paintBadges (juce::Graphics&, const BandEdges& edges) const;
     void paintHandles (juce::Graphics&) const;
     void paintFrequencyScale (juce::Graphics&) const;
 
     juce::AudioProcessorValueTreeState& apvts;
     SpectrumAnalyzer* analyzer;
     juce::Rectangle<float> plotArea;
-    std::array<float, numCrossovers> crossoverHz { 200.0f, 1000.0f, 5000.0f };
+    std::array<float, numCrossovers> crossoverHz = Parameters::defaultCrossovers();
     int draggedCrossover = -1;
     int hoveredCrossover = -1;
     Spectrum preSpectrumDb {};
@@ -138,8 +142,8 @@ private:
     SpectrumCurve postSpectrumCurve; // the points of postCurve, for the stretches of it that each band's glow needs
     double lastTickMs;
     float noDataSeconds = 0.0f;
-    std::array<bool, 4> bandMuted {};
-    std::array<bool, 4> bandSoloed {};
+    BandFlags bandMuted {};
+    BandFlags bandSoloed {};
     LayerCache stillLayers; // what lies under the curves and does not move with the spectrum
     LayerCache::Inputs stillLayerInputs;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parameters.h"
 #include "StateCheck.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -17,6 +18,8 @@ namespace Kestrelon
 class CrossoverFilter
 {
 public:
+    static_assert (Parameters::numBands == 4, "the filter's sections make exactly four bands");
+
     CrossoverFilter() = default;
 
     void prepare (double newSampleRate, int maximumBlockSize);
@@ -144,7 +147,7 @@ private:
     Section lowBranchAllpass;
     Section highBranchAllpass;
     double sampleRate = 44100.0;
-    std::array<float, 3> cachedFrequencies { 200.0f, 1000.0f, 5000.0f };
+    std::array<float, Parameters::numCrossovers> cachedFrequencies = Parameters::defaultCrossovers();
 };
 
 } // namespace Kestrelon

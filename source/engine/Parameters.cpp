@@ -55,9 +55,9 @@ namespace
         return { start, end, interval, 1.0f };
     }
 
-    juce::NormalisableRange<float> crossoverRange (float start, float end)
+    juce::NormalisableRange<float> crossoverRange (const Parameters::CrossoverRange& range)
     {
-        return { start, end, 1.0f, 0.3f };
+        return { range.lowest, range.highest, 1.0f, 0.3f };
     }
 } // namespace
 
@@ -166,24 +166,34 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
     parameters.push_back (makeFloat (ParameterIDs::outputGain, "Output Gain", gainRange, 0.0f, decibelText, decibelValue));
     parameters.push_back (makeFloat (ParameterIDs::mix, "Mix", unitRange, 1.0f, percentText, percentValue));
     parameters.push_back (makeBoolean (ParameterIDs::bypass, "Bypass"));
-    parameters.push_back (makeFloat (ParameterIDs::crossover1, "Crossover 1", crossoverRange (20.0f, 2000.0f), 200.0f, hertzText, hertzValue));
-    parameters.push_back (makeFloat (ParameterIDs::crossover2, "Crossover 2", crossoverRange (200.0f, 8000.0f), 1000.0f, hertzText, hertzValue));
-    parameters.push_back (makeFloat (ParameterIDs::crossover3, "Crossover 3", crossoverRange (1000.0f, 20000.0f), 5000.0f, kilohertzText, kilohertzValue));
+
+    for (int k = 0; k < numCrossovers; ++k)
+    {
+        const auto& range = crossoverRanges[(size_t) k];
+        const auto inKilohertz = k == numCrossovers - 1;
+        parameters.push_back (makeFloat (ParameterIDs::crossover (k), "Crossover " + juce::String (k + 1),
+                                         crossoverRange (range), range.defaultHz,
+                                         inKilohertz ? kilohertzText : hertzText,
+                                         inKilohertz ? kilohertzValue : hertzValue));
+    }
 
     const auto typeChoices = Saturation::curveNames();
 
     for (int band = 0; band < numBands; ++band)
     {
         const auto namePrefix = "Band " + juce::String (band + 1);
-        const auto id = [band] (const char* suffix) { return ParameterIDs::band (band, suffix); };
+        const auto id = [band] (BandParameter parameter) { return ParameterIDs::band (band, parameter); };
 
-        parameters.push_back (makeFloat (id ("_drive"), namePrefix + " Drive", unitRange, 0.0f, percentText, percentValue));
-        parameters.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id ("_type"), 1 },
+        parameters.push_back (makeFloat (id (BandParameter::drive), namePrefix + " Drive", unitRange, 0.0f,
+                                         percentText, percentValue));
+        parameters.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id (BandParameter::type), 1 },
                                                                             namePrefix + " Type", typeChoices, 0));
-        parameters.push_back (makeFloat (id ("_output"), namePrefix + " Output", gainRange, 0.0f, decibelText, decibelValue));
-        parameters.push_back (makeFloat (id ("_feedback"), namePrefix + " Feedback", unitRange, 0.0f, percentText, percentValue));
-        parameters.push_back (makeBoolean (id ("_solo"), namePrefix + " Solo"));
-        parameters.push_back (makeBoolean (id ("_mute"), namePrefix + " Mute"));
+        parameters.push_back (makeFloat (id (BandParameter::output), namePrefix + " Output", gainRange, 0.0f,
+                                         decibelText, decibelValue));
+        parameters.push_back (makeFloat (id (BandParameter::feedback), namePrefix + " Feedback", unitRange, 0.0f,
+                                         percentText, percentValue));
+        parameters.push_back (makeBoolean (id (BandParameter::solo), namePrefix + " Solo"));
+        parameters.push_back (makeBoolean (id (BandParameter::mute), namePrefix + " Mute"));
     }
 
     parameters.push_back (makeFloat (ParameterIDs::tilt, "Tilt", linearRange (-1.0f, 1.0f, 0.01f), 0.0f, percentText, percentValue));

@@ -11,10 +11,15 @@ namespace Kestrelon
 namespace
 {
     // Built once: the solo listener runs on the audio thread and must not build strings.
-    const std::array<juce::String, Parameters::numBands> soloIDs { ParameterIDs::band (0, "_solo"),
-                                                                   ParameterIDs::band (1, "_solo"),
-                                                                   ParameterIDs::band (2, "_solo"),
-                                                                   ParameterIDs::band (3, "_solo") };
+    const auto soloIDs = []
+    {
+        std::array<juce::String, Parameters::numBands> ids;
+
+        for (int band = 0; band < Parameters::numBands; ++band)
+            ids[(size_t) band] = ParameterIDs::band (band, BandParameter::solo);
+
+        return ids;
+    }();
 
     const juce::String& soloID (int band)
     {
@@ -28,28 +33,35 @@ KestrelonProcessor::KestrelonProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, "Parameters", Parameters::createParameterLayout())
 {
-    rawParameters.inputGain = apvts.getRawParameterValue (ParameterIDs::inputGain);
-    rawParameters.outputGain = apvts.getRawParameterValue (ParameterIDs::outputGain);
-    rawParameters.mix = apvts.getRawParameterValue (ParameterIDs::mix);
-    rawParameters.bypass = apvts.getRawParameterValue (ParameterIDs::bypass);
-    rawParameters.crossovers = { apvts.getRawParameterValue (ParameterIDs::crossover1),
-                                 apvts.getRawParameterValue (ParameterIDs::crossover2),
-                                 apvts.getRawParameterValue (ParameterIDs::crossover3) };
+    const auto rawValue = [this] (const juce::String& parameterID)
+    {
+        auto* raw = apvts.getRawParameterValue (parameterID);
+        jassert (raw != nullptr); // a mistyped identifier would read as 0 for good
+        return raw;
+    };
+
+    rawParameters.inputGain = rawValue (ParameterIDs::inputGain);
+    rawParameters.outputGain = rawValue (ParameterIDs::outputGain);
+    rawParameters.mix = rawValue (ParameterIDs::mix);
+    rawParameters.bypass = rawValue (ParameterIDs::bypass);
+
+    for (int k = 0; k < Parameters::numCrossovers; ++k)
+        rawParameters.crossovers[(size_t) k] = rawValue (ParameterIDs::crossover (k));
 
     for (int band = 0; band < Parameters::numBands; ++band)
     {
         auto& raw = rawParameters.bands[(size_t) band];
-        raw.drive = apvts.getRawParameterValue (ParameterIDs::band (band, "_drive"));
-        raw.type = apvts.getRawParameterValue (ParameterIDs::band (band, "_type"));
-        raw.output = apvts.getRawParameterValue (ParameterIDs::band (band, "_output"));
-        raw.feedback = apvts.getRawParameterValue (ParameterIDs::band (band, "_feedback"));
-        raw.solo = apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"));
-        raw.mute = apvts.getRawParameterValue (ParameterIDs::band (band, "_mute"));
+        raw.drive = rawValue (ParameterIDs::band (band, BandParameter::drive));
+        raw.type = rawValue (ParameterIDs::band (band, BandParameter::type));
+        raw.output = rawValue (ParameterIDs::band (band, BandParameter::output));
+        raw.feedback = rawValue (ParameterIDs::band (band, BandParameter::feedback));
+        raw.solo = rawValue (ParameterIDs::band (band, BandParameter::solo));
+        raw.mute = rawValue (ParameterIDs::band (band, BandParameter::mute));
     }
 
-    rawParameters.tilt = apvts.getRawParameterValue (ParameterIDs::tilt);
-    rawParameters.body = apvts.getRawParameterValue (ParameterIDs::body);
-    rawParameters.air = apvts.getRawParameterValue (ParameterIDs::air);
+    rawParameters.tilt = rawValue (ParameterIDs::tilt);
+    rawParameters.body = rawValue (ParameterIDs::body);
+    rawParameters.air = rawValue (ParameterIDs::air);
 
     for (int band = 0; band < Parameters::numBands; ++band)
         apvts.addParameterListener (soloID (band), this);
@@ -419,6 +431,7 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
     const auto isSoloed = [this] (int band)
     {
         const auto* raw = apvts.getRawParameterValue (soloID (band));
+        jassert (raw != nullptr);
         return raw != nullptr && raw->load() > 0.5f;
     };
 
@@ -449,7 +462,10 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
         if (band == keep)
             continue;
 
-        if (auto* solo = apvts.getParameter (soloID (band)); solo != nullptr && solo->getValue() > 0.5f)
+        auto* solo = apvts.getParameter (soloID (band));
+        jassert (solo != nullptr);
+
+        if (solo != nullptr && solo->getValue() > 0.5f)
         {
             solo->beginChangeGesture();
             solo->setValueNotifyingHost (0.0f);

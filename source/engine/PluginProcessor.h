@@ -76,7 +76,7 @@ private:
         std::atomic<float>* outputGain = nullptr;
         std::atomic<float>* mix = nullptr;
         std::atomic<float>* bypass = nullptr;
-        std::array<std::atomic<float>*, 3> crossovers {};
+        std::array<std::atomic<float>*, Parameters::numCrossovers> crossovers {};
         std::array<Band, Parameters::numBands> bands {};
         std::atomic<float>* tilt = nullptr;
         std::atomic<float>* body = nullptr;
@@ -96,7 +96,7 @@ private:
 
     std::array<std::atomic<float>, 2> inputLevels { -60.0f, -60.0f };
     std::array<std::atomic<float>, 2> outputLevels { -60.0f, -60.0f };
-    std::array<std::atomic<float>, Parameters::numBands> bandLevels { 0.0f, 0.0f, 0.0f, 0.0f };
+    std::array<std::atomic<float>, Parameters::numBands> bandLevels {};
 
 public:
     /** Frames for the frequency display; the editor reads them on the message thread. */

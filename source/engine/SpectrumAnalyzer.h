@@ -30,6 +30,9 @@ public:
     static constexpr int fftOrder = 11;
     static constexpr int numBins = SpectrumFrame::size / 2 + 1;
 
+    /** Hertz between neighbouring bins of a spectrum at the sample rate. */
+    static constexpr double binSpacing (double sampleRate) { return sampleRate / SpectrumFrame::size; }
+
     SpectrumAnalyzer();
 
     // Writer side: the audio thread.

@@ -60,6 +60,7 @@ namespace
         {
             const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             const auto* current = ranged != nullptr ? apvts.getRawParameterValue (ranged->paramID) : nullptr;
+            jassert (ranged == nullptr || current != nullptr); // the state holds every parameter of its processor
 
             if (current == nullptr || isListed (state, ranged->paramID))
                 continue;

@@ -19,7 +19,7 @@ namespace
 
     // Name, category, input gain, output gain, mix, crossovers, bands { drive, type, output, feedback } from
     // low to high, tilt, body, air, description.
-    const FactoryPreset presetTable[] {
+    constexpr FactoryPreset presetTable[] {
     { "Warm Tape", "Mix Bus", 0.0f, 0.0f, 1.0f, 200.0f, 1000.0f, 5000.0f,
       { { 0.15f, Tape, 0.0f, 0.0f }, { 0.12f, Tape, 0.0f, 0.0f }, { 0.1f, Tape, 0.0f, 0.0f }, { 0.08f, Tape, 0.0f, 0.0f } },
       0.0f, 0.55f, 0.52f,
@@ -254,14 +254,43 @@ namespace
       "Blend a resonant, feedback-rich middle band underneath the original signal." },
     };
 
-    const FactoryPreset initPreset { "Init", "Init", 0.0f, 0.0f, 1.0f, 200.0f, 1000.0f, 5000.0f,
-                                     { { 0.0f, Tape, 0.0f, 0.0f }, { 0.0f, Tape, 0.0f, 0.0f },
-                                       { 0.0f, Tape, 0.0f, 0.0f }, { 0.0f, Tape, 0.0f, 0.0f } },
-                                     0.0f, 0.5f, 0.5f,
-                                     "" };
+    constexpr FactoryPreset initPreset { "Init", "Init", 0.0f, 0.0f, 1.0f,
+                                         Parameters::crossoverRanges[0].defaultHz,
+                                         Parameters::crossoverRanges[1].defaultHz,
+                                         Parameters::crossoverRanges[2].defaultHz,
+                                         { { 0.0f, Tape, 0.0f, 0.0f }, { 0.0f, Tape, 0.0f, 0.0f },
+                                           { 0.0f, Tape, 0.0f, 0.0f }, { 0.0f, Tape, 0.0f, 0.0f } },
+                                         0.0f, 0.5f, 0.5f,
+                                         "" };
+
+    // A row with fewer band records than bands leaves the missing ones at type -1.
+    constexpr bool givesEveryBand (const FactoryPreset& preset)
+    {
+        for (const auto& band : preset.bands)
+            if (band.type < 0)
+                return false;
+
+        return true;
+    }
+
+    template <size_t numPresets>
+    constexpr bool givesEveryBand (const FactoryPreset (&presets)[numPresets])
+    {
+        for (const auto& preset : presets)
+            if (! givesEveryBand (preset))
+                return false;
+
+        return true;
+    }
+
+    static_assert (givesEveryBand (presetTable), "every factory preset gives a record for every band");
+    static_assert (givesEveryBand (initPreset), "Init gives a record for every band");
 
     void setPlainValue (juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID, float value)
     {
+        // A state with another layout may lack one of ours, which is skipped; one not of ours is a mistake.
+        jassert (Parameters::identifiers().contains (parameterID));
+
         if (auto* parameter = apvts.getParameter (parameterID))
         {
             // The range's own normalisation clamps to the range; the parameter snaps when it converts back,
@@ -312,12 +341,12 @@ void FactoryPresets::applyPreset (juce::AudioProcessorValueTreeState& apvts, con
     for (int band = 0; band < Parameters::numBands; ++band)
     {
         const auto& values = preset.bands[band];
-        setPlainValue (apvts, ParameterIDs::band (band, "_drive"), values.drive);
-        setPlainValue (apvts, ParameterIDs::band (band, "_type"), (float) values.type);
-        setPlainValue (apvts, ParameterIDs::band (band, "_output"), values.output);
-        setPlainValue (apvts, ParameterIDs::band (band, "_feedback"), values.feedback);
-        setPlainValue (apvts, ParameterIDs::band (band, "_solo"), 0.0f);
-        setPlainValue (apvts, ParameterIDs::band (band, "_mute"), 0.0f);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::drive), values.drive);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::type), (float) values.type);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::output), values.output);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::feedback), values.feedback);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::solo), 0.0f);
+        setPlainValue (apvts, ParameterIDs::band (band, BandParameter::mute), 0.0f);
     }
 
     setPlainValue (apvts, ParameterIDs::tilt, preset.tilt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../engine/Parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -11,7 +13,7 @@ namespace Kestrelon
 struct BandPreset
 {
     float drive;    // 0 to 1
-    int type;       // SaturationType index
+    int type = -1;  // SaturationType index; -1 marks a band that a table row leaves out, which the table refuses
     float output;   // dB
     float feedback; // 0 to 1
 };
@@ -27,7 +29,7 @@ struct FactoryPreset
     float crossover1; // Hz
     float crossover2; // Hz
     float crossover3; // Hz
-    BandPreset bands[4];
+    BandPreset bands[Parameters::numBands]; // low to high
     float tilt; // -1 to 1
     float body; // 0 to 1, 0.5 neutral
     float air;  // 0 to 1, 0.5 neutral

@@ -275,8 +275,8 @@ protected:
 
         for (int b = 0; b < 4; ++b)
         {
-            states.muted[(size_t) b] = plain (Kestrelon::ParameterIDs::band (b, "_mute")) > 0.5f;
-            states.soloed[(size_t) b] = plain (Kestrelon::ParameterIDs::band (b, "_solo")) > 0.5f;
+            states.muted[(size_t) b] = plain (Kestrelon::ParameterIDs::band (b, Kestrelon::BandParameter::mute)) > 0.5f;
+            states.soloed[(size_t) b] = plain (Kestrelon::ParameterIDs::band (b, Kestrelon::BandParameter::solo)) > 0.5f;
         }
 
         return states;
@@ -523,8 +523,10 @@ protected:
 
         for (int b = 0; b < 4; ++b)
         {
-            bands.muted[(size_t) b] = processor.apvts.getRawParameterValue (Kestrelon::ParameterIDs::band (b, "_mute"))->load() > 0.5f;
-            bands.soloed[(size_t) b] = processor.apvts.getRawParameterValue (Kestrelon::ParameterIDs::band (b, "_solo"))->load() > 0.5f;
+            const auto isOn = [this, b] (Kestrelon::BandParameter parameter)
+            { return processor.apvts.getRawParameterValue (Kestrelon::ParameterIDs::band (b, parameter))->load() > 0.5f; };
+            bands.muted[(size_t) b] = isOn (Kestrelon::BandParameter::mute);
+            bands.soloed[(size_t) b] = isOn (Kestrelon::BandParameter::solo);
         }
 
         const auto place = display->getBounds();

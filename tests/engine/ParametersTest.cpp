@@ -65,6 +65,35 @@ TEST_F (LayoutFixture, HasThirtyFourParametersInHostOrder)
     EXPECT_EQ (parameters[16]->getName (100), "Band 2 Feedback");
 }
 
+TEST_F (LayoutFixture, IdentifierHelpersSpellTheLayoutsIdentifiers)
+{
+    struct Case
+    {
+        BandParameter parameter;
+        const char* suffix;
+    };
+
+    const Case cases[] { { BandParameter::drive, "_drive" },       { BandParameter::type, "_type" },
+                         { BandParameter::output, "_output" },     { BandParameter::feedback, "_feedback" },
+                         { BandParameter::solo, "_solo" },         { BandParameter::mute, "_mute" } };
+    ASSERT_EQ ((int) std::size (cases), Parameters::numBandParameters);
+
+    for (int band = 0; band < 4; ++band)
+        for (const auto& c : cases)
+            EXPECT_EQ (ParameterIDs::band (band, c.parameter), "band" + juce::String (band) + c.suffix);
+
+    EXPECT_EQ (ParameterIDs::crossover (0), "crossover1");
+    EXPECT_EQ (ParameterIDs::crossover (1), "crossover2");
+    EXPECT_EQ (ParameterIDs::crossover (2), "crossover3");
+
+    juce::StringArray layoutOrder;
+
+    for (const auto* p : processor.getParameters())
+        layoutOrder.add (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*p).getParameterID());
+
+    EXPECT_EQ (Parameters::identifiers(), layoutOrder);
+}
+
 TEST_F (LayoutFixture, RangesMatchTheLayoutTable)
 {
     struct Case

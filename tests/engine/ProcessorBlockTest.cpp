@@ -15,10 +15,10 @@ void driveEveryBandHard (ProcessorFixture& fixture)
 {
     for (int band = 0; band < 4; ++band)
     {
-        fixture.set (ParameterIDs::band (band, "_drive"), 0.9f);
-        fixture.set (ParameterIDs::band (band, "_type"), (float) band + 1.0f);
-        fixture.set (ParameterIDs::band (band, "_feedback"), 0.6f);
-        fixture.set (ParameterIDs::band (band, "_output"), 3.0f);
+        fixture.set (ParameterIDs::band (band, BandParameter::drive), 0.9f);
+        fixture.set (ParameterIDs::band (band, BandParameter::type), (float) band + 1.0f);
+        fixture.set (ParameterIDs::band (band, BandParameter::feedback), 0.6f);
+        fixture.set (ParameterIDs::band (band, BandParameter::output), 3.0f);
     }
 
     fixture.set (ParameterIDs::tilt, 0.4f);
@@ -84,7 +84,7 @@ TEST (ProcessorBlock, SilenceWithEveryBandMutedReadsMinus60)
     ProcessorFixture fixture;
 
     for (int band = 0; band < 4; ++band)
-        fixture.set (ParameterIDs::band (band, "_mute"), 1.0f);
+        fixture.set (ParameterIDs::band (band, BandParameter::mute), 1.0f);
 
     auto buffer = noiseBuffer (2, 512, 0.5f);
     fixture.processBlock (buffer);
@@ -376,10 +376,10 @@ TEST (ProcessorSoloMute, SoloAndMuteDecideWhichBandsAreHeard)
         fixture.set (ParameterIDs::mix, c.mix);
 
         for (auto band : c.solos)
-            fixture.set (ParameterIDs::band (band, "_solo"), 1.0f);
+            fixture.set (ParameterIDs::band (band, BandParameter::solo), 1.0f);
 
         for (auto band : c.mutes)
-            fixture.set (ParameterIDs::band (band, "_mute"), 1.0f);
+            fixture.set (ParameterIDs::band (band, BandParameter::mute), 1.0f);
 
         juce::AudioBuffer<float> buffer (2, 24576);
 
@@ -421,10 +421,10 @@ TEST (ProcessorSoloMute, SilencedBandsShowNoActivity)
         ProcessorFixture fixture;
 
         for (auto band : c.solos)
-            fixture.set (ParameterIDs::band (band, "_solo"), 1.0f);
+            fixture.set (ParameterIDs::band (band, BandParameter::solo), 1.0f);
 
         for (auto band : c.mutes)
-            fixture.set (ParameterIDs::band (band, "_mute"), 1.0f);
+            fixture.set (ParameterIDs::band (band, BandParameter::mute), 1.0f);
 
         auto buffer = noiseBuffer (2, 2048, 0.5f);
         fixture.process (buffer);

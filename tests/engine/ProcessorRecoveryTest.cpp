@@ -21,12 +21,12 @@ struct Setting
 
 std::ostream& operator<< (std::ostream& out, const Setting& s) { return out << s.name; }
 
-std::vector<std::pair<juce::String, float>> everyBand (const char* suffix, std::array<float, 4> values)
+std::vector<std::pair<juce::String, float>> everyBand (BandParameter parameter, std::array<float, 4> values)
 {
     std::vector<std::pair<juce::String, float>> result;
 
     for (int band = 0; band < 4; ++band)
-        result.emplace_back (ParameterIDs::band (band, suffix), values[(size_t) band]);
+        result.emplace_back (ParameterIDs::band (band, parameter), values[(size_t) band]);
 
     return result;
 }
@@ -48,20 +48,22 @@ const std::vector<Setting>& settings()
         { "defaults, mono", 1, {} },
         { "every band hard with feedback, tone and mix",
           2,
-          joined ({ everyBand ("_drive", { 0.9f, 0.8f, 0.7f, 1.0f }), everyBand ("_type", { 0, 1, 4, 5 }),
-                    everyBand ("_feedback", { 0.5f, 0.6f, 0.7f, 0.8f }), everyBand ("_output", { -2, 3, 0, 6 }),
+          joined ({ everyBand (BandParameter::drive, { 0.9f, 0.8f, 0.7f, 1.0f }), everyBand (BandParameter::type, { 0, 1, 4, 5 }),
+                    everyBand (BandParameter::feedback, { 0.5f, 0.6f, 0.7f, 0.8f }),
+                    everyBand (BandParameter::output, { -2, 3, 0, 6 }),
                     { { ParameterIDs::tilt, 0.3f }, { ParameterIDs::body, 0.65f }, { ParameterIDs::air, 0.6f },
                       { ParameterIDs::mix, 0.7f }, { ParameterIDs::inputGain, 6.0f } } }) },
         { "overdrive and fuzz at full drive and feedback, gains up",
           2,
-          joined ({ everyBand ("_drive", { 1, 1, 1, 1 }), everyBand ("_type", { 2, 3, 2, 3 }),
-                    everyBand ("_feedback", { 1, 1, 1, 1 }),
+          joined ({ everyBand (BandParameter::drive, { 1, 1, 1, 1 }), everyBand (BandParameter::type, { 2, 3, 2, 3 }),
+                    everyBand (BandParameter::feedback, { 1, 1, 1, 1 }),
                     { { ParameterIDs::inputGain, 24.0f }, { ParameterIDs::outputGain, 12.0f } } }) },
         { "digital with full feedback, mono", 1,
-          joined ({ everyBand ("_drive", { 0.3f, 0.6f, 0.9f, 1.0f }), everyBand ("_type", { 4, 4, 4, 4 }),
-                    everyBand ("_feedback", { 1, 1, 1, 1 }) }) },
+          joined ({ everyBand (BandParameter::drive, { 0.3f, 0.6f, 0.9f, 1.0f }), everyBand (BandParameter::type, { 4, 4, 4, 4 }),
+                    everyBand (BandParameter::feedback, { 1, 1, 1, 1 }) }) },
         { "a muted band and a soloed one, dry blended in", 2,
-          joined ({ everyBand ("_drive", { 0.5f, 0.5f, 0.5f, 0.5f }), everyBand ("_feedback", { 0.9f, 0.9f, 0.9f, 0.9f }),
+          joined ({ everyBand (BandParameter::drive, { 0.5f, 0.5f, 0.5f, 0.5f }),
+                    everyBand (BandParameter::feedback, { 0.9f, 0.9f, 0.9f, 0.9f }),
                     { { "band1_mute", 1.0f }, { "band2_solo", 1.0f }, { ParameterIDs::mix, 0.4f } } }) },
         { "product bypass", 2, { { ParameterIDs::bypass, 1.0f } } },
     };

@@ -170,7 +170,7 @@ TEST (ProcessorState, RoundTripsEveryParameterAndThePresetName)
 
     // Solos are governed by the solo rule; keep exactly one on so the comparison is exact.
     for (int band = 0; band < 4; ++band)
-        setPlain (source, ParameterIDs::band (band, "_solo"), band == 2 ? 1.0f : 0.0f);
+        setPlain (source, ParameterIDs::band (band, BandParameter::solo), band == 2 ? 1.0f : 0.0f);
 
     source.apvts.state.setProperty ("currentPreset", "Warm Bus", nullptr);
 
@@ -256,7 +256,8 @@ TEST (ProcessorState, RestoreKeepsTheLowestSoloedBandWithoutASoloTransaction)
         processor.apvts.copyState();
 
         for (int band = 0; band < 4; ++band)
-            EXPECT_EQ (plain (processor, ParameterIDs::band (band, "_solo")), c.expected[(size_t) band]) << "band " << band;
+            EXPECT_EQ (plain (processor, ParameterIDs::band (band, BandParameter::solo)), c.expected[(size_t) band])
+                << "band " << band;
 
         EXPECT_FALSE (processor.undoManager.getUndoDescriptions().contains ("Solo band"));
     }
@@ -339,7 +340,7 @@ TEST (ProcessorState, HostileBlobsReturnAndChangeNothing)
     {
         KestrelonProcessor processor;
         setPlain (processor, "inputGain", 3.0f);
-        setPlain (processor, ParameterIDs::band (1, "_solo"), 1.0f);
+        setPlain (processor, ParameterIDs::band (1, BandParameter::solo), 1.0f);
         processor.apvts.state.setProperty ("currentPreset", "Kept", nullptr);
         processor.undoManager.beginNewTransaction ("Edit");
         processor.apvts.copyState(); // records the pending edits

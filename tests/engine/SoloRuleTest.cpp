@@ -15,7 +15,10 @@ struct SoloRule : ::testing::Test
 {
     KestrelonProcessor processor;
 
-    juce::RangedAudioParameter& solo (int band) { return *processor.apvts.getParameter (ParameterIDs::band (band, "_solo")); }
+    juce::RangedAudioParameter& solo (int band)
+    {
+        return *processor.apvts.getParameter (ParameterIDs::band (band, BandParameter::solo));
+    }
 
     void setSolo (int band, bool on) { solo (band).setValueNotifyingHost (on ? 1.0f : 0.0f); }
 
@@ -24,7 +27,10 @@ struct SoloRule : ::testing::Test
         std::array<bool, 4> result {};
 
         for (int band = 0; band < 4; ++band)
-            result[(size_t) band] = processor.apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"))->load() > 0.5f;
+        {
+            const auto* raw = processor.apvts.getRawParameterValue (ParameterIDs::band (band, BandParameter::solo));
+            result[(size_t) band] = raw->load() > 0.5f;
+        }
 
         return result;
     }

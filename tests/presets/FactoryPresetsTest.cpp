@@ -25,12 +25,12 @@ std::map<juce::String, float> expectedValues (const FactoryPreset& preset)
     for (int band = 0; band < 4; ++band)
     {
         const auto& b = preset.bands[band];
-        values[ParameterIDs::band (band, "_drive")] = b.drive;
-        values[ParameterIDs::band (band, "_type")] = (float) b.type;
-        values[ParameterIDs::band (band, "_output")] = b.output;
-        values[ParameterIDs::band (band, "_feedback")] = b.feedback;
-        values[ParameterIDs::band (band, "_solo")] = 0.0f;
-        values[ParameterIDs::band (band, "_mute")] = 0.0f;
+        values[ParameterIDs::band (band, BandParameter::drive)] = b.drive;
+        values[ParameterIDs::band (band, BandParameter::type)] = (float) b.type;
+        values[ParameterIDs::band (band, BandParameter::output)] = b.output;
+        values[ParameterIDs::band (band, BandParameter::feedback)] = b.feedback;
+        values[ParameterIDs::band (band, BandParameter::solo)] = 0.0f;
+        values[ParameterIDs::band (band, BandParameter::mute)] = 0.0f;
     }
 
     return values;
@@ -243,9 +243,9 @@ TEST_F (ApplyPreset, SwitchesBypassSolosAndMutesOff)
 {
     processor.undoManager.beginNewTransaction();
     set (ParameterIDs::bypass, 1.0f);
-    set (ParameterIDs::band (2, "_solo"), 1.0f);
-    set (ParameterIDs::band (0, "_mute"), 1.0f);
-    set (ParameterIDs::band (3, "_mute"), 1.0f);
+    set (ParameterIDs::band (2, BandParameter::solo), 1.0f);
+    set (ParameterIDs::band (0, BandParameter::mute), 1.0f);
+    set (ParameterIDs::band (3, BandParameter::mute), 1.0f);
 
     FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[0]);
 
@@ -253,8 +253,8 @@ TEST_F (ApplyPreset, SwitchesBypassSolosAndMutesOff)
 
     for (int band = 0; band < 4; ++band)
     {
-        EXPECT_EQ (value (ParameterIDs::band (band, "_solo")), 0.0f) << band;
-        EXPECT_EQ (value (ParameterIDs::band (band, "_mute")), 0.0f) << band;
+        EXPECT_EQ (value (ParameterIDs::band (band, BandParameter::solo)), 0.0f) << band;
+        EXPECT_EQ (value (ParameterIDs::band (band, BandParameter::mute)), 0.0f) << band;
     }
 }
 
@@ -262,15 +262,15 @@ TEST_F (ApplyPreset, UndoSwitchesBypassSolosAndMutesBackOn)
 {
     processor.undoManager.beginNewTransaction();
     set (ParameterIDs::bypass, 1.0f);
-    set (ParameterIDs::band (2, "_solo"), 1.0f);
-    set (ParameterIDs::band (1, "_mute"), 1.0f);
+    set (ParameterIDs::band (2, BandParameter::solo), 1.0f);
+    set (ParameterIDs::band (1, BandParameter::mute), 1.0f);
 
     FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[0]);
     ASSERT_TRUE (processor.undoManager.undo());
 
     EXPECT_EQ (value (ParameterIDs::bypass), 1.0f);
-    EXPECT_EQ (value (ParameterIDs::band (2, "_solo")), 1.0f);
-    EXPECT_EQ (value (ParameterIDs::band (1, "_mute")), 1.0f);
+    EXPECT_EQ (value (ParameterIDs::band (2, BandParameter::solo)), 1.0f);
+    EXPECT_EQ (value (ParameterIDs::band (1, BandParameter::mute)), 1.0f);
 }
 
 TEST_F (ApplyPreset, IsOneUndoStepNamedAfterThePreset)
@@ -317,15 +317,15 @@ TEST_F (ApplyPreset, AnEditJustBeforeKeepsItsOwnUndoStep)
 {
     // As a knob's attachment does: a new transaction, then a change the parameter state has not written yet.
     processor.undoManager.beginNewTransaction();
-    set (ParameterIDs::band (0, "_drive"), 0.7f);
+    set (ParameterIDs::band (0, BandParameter::drive), 0.7f);
 
     FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[0]);
 
     ASSERT_TRUE (processor.undoManager.undo());
-    EXPECT_NEAR (value (ParameterIDs::band (0, "_drive")), 0.7f, 1.0e-6f) << "the first undo reverts the preset only";
+    EXPECT_NEAR (value (ParameterIDs::band (0, BandParameter::drive)), 0.7f, 1.0e-6f) << "the first undo reverts the preset only";
 
     ASSERT_TRUE (processor.undoManager.undo());
-    EXPECT_EQ (value (ParameterIDs::band (0, "_drive")), 0.0f) << "the second undo reverts the edit";
+    EXPECT_EQ (value (ParameterIDs::band (0, BandParameter::drive)), 0.0f) << "the second undo reverts the edit";
 }
 
 TEST_F (ApplyPreset, TheSamePresetAgainAddsNoUndoStep)

@@ -233,8 +233,8 @@ TEST_F (PresetFiles, RoundTripRestoresEveryParameterAndTheName)
 {
     FactoryPresets::applyPreset (apvts, FactoryPresets::getPresets()[56]);
     set (ParameterIDs::bypass, 1.0f);
-    set (ParameterIDs::band (1, "_mute"), 1.0f);
-    set (ParameterIDs::band (2, "_solo"), 1.0f);
+    set (ParameterIDs::band (1, BandParameter::mute), 1.0f);
+    set (ParameterIDs::band (2, BandParameter::solo), 1.0f);
     set (ParameterIDs::crossover2, 1234.0f);
     const auto saved = allValues();
     ASSERT_TRUE (manager.savePreset (folder.getChildFile ("Mine")));
@@ -419,7 +419,7 @@ TEST_F (PresetFiles, TwoSolosInAFileLeaveTheOneListedLast)
         KestrelonTest::pumpMessages();
 
         for (int band = 0; band < 4; ++band)
-            EXPECT_EQ (fresh.apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"))->load(),
+            EXPECT_EQ (fresh.apvts.getRawParameterValue (ParameterIDs::band (band, BandParameter::solo))->load(),
                        band == c.kept ? 1.0f : 0.0f)
                 << band;
     }
@@ -464,7 +464,7 @@ TEST_F (PresetFiles, HostileFilesReturnAndChangeNothing)
     };
 
     editSomething();
-    set (ParameterIDs::band (1, "_solo"), 1.0f);
+    set (ParameterIDs::band (1, BandParameter::solo), 1.0f);
     apvts.state.setProperty (FactoryPresets::currentPresetProperty, "Kept", nullptr);
     apvts.copyState();
     KestrelonTest::pumpMessages();

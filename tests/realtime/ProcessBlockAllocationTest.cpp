@@ -31,10 +31,10 @@ std::vector<Step> sequence()
     {
         for (int band = 0; band < 4; ++band)
         {
-            f.set (ParameterIDs::band (band, "_drive"), drive);
-            f.set (ParameterIDs::band (band, "_type"), (float) ((firstType + band) % 6));
-            f.set (ParameterIDs::band (band, "_feedback"), feedback);
-            f.set (ParameterIDs::band (band, "_output"), -3.0f + (float) band);
+            f.set (ParameterIDs::band (band, BandParameter::drive), drive);
+            f.set (ParameterIDs::band (band, BandParameter::type), (float) ((firstType + band) % 6));
+            f.set (ParameterIDs::band (band, BandParameter::feedback), feedback);
+            f.set (ParameterIDs::band (band, BandParameter::output), -3.0f + (float) band);
         }
     };
 
@@ -73,16 +73,16 @@ std::vector<Step> sequence()
           } },
         { "bypass on", 512, [] (ProcessorFixture& f, TestPlayHead&) { f.set (ParameterIDs::bypass, 1.0f); } },
         { "bypass off", 512, [] (ProcessorFixture& f, TestPlayHead&) { f.set (ParameterIDs::bypass, 0.0f); } },
-        { "solo", 256, [] (ProcessorFixture& f, TestPlayHead&) { f.set (ParameterIDs::band (1, "_solo"), 1.0f); } },
+        { "solo", 256, [] (ProcessorFixture& f, TestPlayHead&) { f.set (ParameterIDs::band (1, BandParameter::solo), 1.0f); } },
         { "second solo and a mute", 512, [] (ProcessorFixture& f, TestPlayHead&)
           {
-              f.set (ParameterIDs::band (2, "_solo"), 1.0f);
-              f.set (ParameterIDs::band (2, "_mute"), 1.0f);
+              f.set (ParameterIDs::band (2, BandParameter::solo), 1.0f);
+              f.set (ParameterIDs::band (2, BandParameter::mute), 1.0f);
           } },
         { "everything muted", 512, [] (ProcessorFixture& f, TestPlayHead&)
           {
               for (int band = 0; band < 4; ++band)
-                  f.set (ParameterIDs::band (band, "_mute"), 1.0f);
+                  f.set (ParameterIDs::band (band, BandParameter::mute), 1.0f);
           } },
         { "timeline jumps back", 100, [] (ProcessorFixture&, TestPlayHead& p) { p.setTimeInSamples (0); } },
         { "fade continues", 512, [] (ProcessorFixture&, TestPlayHead& p) { p.setTimeInSamples (100); } },
@@ -92,8 +92,8 @@ std::vector<Step> sequence()
           {
               for (int band = 0; band < 4; ++band)
               {
-                  f.set (ParameterIDs::band (band, "_mute"), 0.0f);
-                  f.set (ParameterIDs::band (band, "_solo"), 0.0f);
+                  f.set (ParameterIDs::band (band, BandParameter::mute), 0.0f);
+                  f.set (ParameterIDs::band (band, BandParameter::solo), 0.0f);
               }
 
               setBands (f, 1.0f, 3, 0.5f);

@@ -27,7 +27,7 @@ int numSoloed (KestrelonProcessor& processor)
     int count = 0;
 
     for (int band = 0; band < Parameters::numBands; ++band)
-        count += processor.apvts.getRawParameterValue (ParameterIDs::band (band, "_solo"))->load() > 0.5f ? 1 : 0;
+        count += processor.apvts.getRawParameterValue (ParameterIDs::band (band, BandParameter::solo))->load() > 0.5f ? 1 : 0;
 
     return count;
 }
@@ -110,7 +110,10 @@ struct AutomationThread
             parameters[pick (generator)]->setValueNotifyingHost (value (generator));
 
             if (value (generator) < 0.2f)
-                processor.apvts.getParameter (ParameterIDs::band (band (generator), "_solo"))->setValueNotifyingHost (1.0f);
+            {
+                const auto soloID = ParameterIDs::band (band (generator), BandParameter::solo);
+                processor.apvts.getParameter (soloID)->setValueNotifyingHost (1.0f);
+            }
 
             ++changes;
             std::this_thread::yield();

@@ -38,18 +38,19 @@ void renderBandControls (const juce::File& folder)
 
     {
         KestrelonProcessor processor;
-        const auto set = [&processor] (const juce::String& id, float plain) { KestrelonTest::setPlainValue (processor.apvts, id, plain); };
+        const auto set = [&processor] (int band, BandParameter parameter, float plain)
+        { KestrelonTest::setPlainValue (processor.apvts, ParameterIDs::band (band, parameter), plain); };
 
-        set ("band0_drive", 0.35f);
-        set ("band1_drive", 0.72f);
-        set ("band1_type", 1.0f);
-        set ("band1_feedback", 0.25f);
-        set ("band1_solo", 1.0f);
-        set ("band2_type", 5.0f);
-        set ("band2_output", -4.5f);
-        set ("band3_drive", 1.0f);
-        set ("band3_type", 3.0f);
-        set ("band3_mute", 1.0f);
+        set (0, BandParameter::drive, 0.35f);
+        set (1, BandParameter::drive, 0.72f);
+        set (1, BandParameter::type, 1.0f);
+        set (1, BandParameter::feedback, 0.25f);
+        set (1, BandParameter::solo, 1.0f);
+        set (2, BandParameter::type, 5.0f);
+        set (2, BandParameter::output, -4.5f);
+        set (3, BandParameter::drive, 1.0f);
+        set (3, BandParameter::type, 3.0f);
+        set (3, BandParameter::mute, 1.0f);
 
         const float activity[] { 0.8f, 0.45f, 0.12f, 0.0f };
         BandControlsComponent panel (processor.apvts, [&activity] (int band) { return activity[band]; });

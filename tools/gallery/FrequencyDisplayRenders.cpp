@@ -59,8 +59,8 @@ juce::Image renderState (const State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 
     // Enough drive to add harmonics, so the output differs from the input.
-    for (int b = 0; b < 4; ++b)
-        KestrelonTest::setPlainValue (processor.apvts, "band" + juce::String (b) + "_drive", 0.55f);
+    for (int b = 0; b < Parameters::numBands; ++b)
+        KestrelonTest::setPlainValue (processor.apvts, ParameterIDs::band (b, BandParameter::drive), 0.55f);
 
     state.setUp (processor);
 
@@ -109,9 +109,13 @@ void renderFrequencyDisplay (const juce::File& folder)
 
     const State states[] {
         { "live spectrum", [] (KestrelonProcessor&) {}, {} },
-        { "crossover 2 hovered, band 2 soloed", [] (KestrelonProcessor& p) { KestrelonTest::setPlainValue (p.apvts, "band1_solo", 1.0f); },
+        { "crossover 2 hovered, band 2 soloed",
+          [] (KestrelonProcessor& p)
+          { KestrelonTest::setPlainValue (p.apvts, ParameterIDs::band (1, BandParameter::solo), 1.0f); },
           [&] (FrequencyDisplayComponent& d) { d.mouseMove (mouseAt (d, xOf (d, 1) + 3.0f, 120.0f)); } },
-        { "crossover 1 dragged to 120 Hz, band 4 muted", [] (KestrelonProcessor& p) { KestrelonTest::setPlainValue (p.apvts, "band3_mute", 1.0f); },
+        { "crossover 1 dragged to 120 Hz, band 4 muted",
+          [] (KestrelonProcessor& p)
+          { KestrelonTest::setPlainValue (p.apvts, ParameterIDs::band (3, BandParameter::mute), 1.0f); },
           [&] (FrequencyDisplayComponent& d)
           {
               d.mouseDown (mouseAt (d, xOf (d, 0), 100.0f));
@@ -119,10 +123,10 @@ void renderFrequencyDisplay (const juce::File& folder)
           } },
         { "crowded crossovers, band 3 soloed", [] (KestrelonProcessor& p)
           {
-              KestrelonTest::setPlainValue (p.apvts, "crossover3", 1000.0f);
-              KestrelonTest::setPlainValue (p.apvts, "crossover2", 800.0f);
-              KestrelonTest::setPlainValue (p.apvts, "crossover1", 640.0f);
-              KestrelonTest::setPlainValue (p.apvts, "band2_solo", 1.0f);
+              KestrelonTest::setPlainValue (p.apvts, ParameterIDs::crossover3, 1000.0f);
+              KestrelonTest::setPlainValue (p.apvts, ParameterIDs::crossover2, 800.0f);
+              KestrelonTest::setPlainValue (p.apvts, ParameterIDs::crossover1, 640.0f);
+              KestrelonTest::setPlainValue (p.apvts, ParameterIDs::band (2, BandParameter::solo), 1.0f);
           }, {} },
     };
 

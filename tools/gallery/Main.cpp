@@ -2,6 +2,7 @@
 // kestrelon-gallery [output folder]
 #include "editor/Constants.h"
 #include "editor/KestrelonLookAndFeel.h"
+#include "engine/SaturationCurves.h"
 #include "BandControlsRenders.h"
 #include "EditorRenders.h"
 #include "FrequencyDisplayRenders.h"
@@ -256,8 +257,10 @@ void renderCombos (Gallery& gallery)
 {
     std::vector<Tile> tiles;
 
+    const auto curveNames = Saturation::curveNames();
+
     juce::ComboBox box;
-    box.addItemList ({ "Tape", "Tube", "Overdrive", "Fuzz", "Digital", "Wavefolder" }, 1);
+    box.addItemList (curveNames, 1);
     box.setSelectedId (3, juce::dontSendNotification);
 
     tiles.push_back (gallery.capture ("idle", box, 120, 28));
@@ -265,7 +268,7 @@ void renderCombos (Gallery& gallery)
     tiles.push_back (gallery.capture ("focus", box, 120, 28, focusIt (box)));
 
     juce::ComboBox banded;
-    banded.addItemList ({ "Tape", "Tube" }, 1);
+    banded.addItemList ({ curveNames[0], curveNames[1] }, 1);
     banded.setSelectedId (2, juce::dontSendNotification);
     banded.setColour (juce::ComboBox::arrowColourId, Constants::kBandColours[2]);
     tiles.push_back (gallery.capture ("own arrow colour, idle", banded, 120, 28));

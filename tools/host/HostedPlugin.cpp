@@ -9,17 +9,8 @@ namespace
 {
     juce::StringArray knownIdentifiers()
     {
-        using namespace Kestrelon;
-
-        juce::StringArray ids { ParameterIDs::inputGain, ParameterIDs::outputGain, ParameterIDs::mix,
-                                ParameterIDs::bypass, ParameterIDs::crossover1, ParameterIDs::crossover2,
-                                ParameterIDs::crossover3, ParameterIDs::tilt, ParameterIDs::body, ParameterIDs::air,
-                                "byps" };
-
-        for (int band = 0; band < Parameters::numBands; ++band)
-            for (auto* suffix : ParameterIDs::bandSuffixes)
-                ids.add (ParameterIDs::band (band, suffix));
-
+        auto ids = Kestrelon::Parameters::identifiers();
+        ids.add ("byps");
         return ids;
     }
 } // namespace
