@@ -1,7 +1,5 @@
 #include "FrequencyDisplayComponent.h"
 
-#include "Constants.h"
-#include "KestrelonLookAndFeel.h"
 #include "../engine/Parameters.h"
 #include "../engine/SpectrumAnalyzer.h"
 
@@ -21,14 +19,6 @@ namespace
     constexpr float fallSeconds = 0.18f;
     constexpr float snapDb = 0.05f;
 
-    constexpr float glowThicknesses[] { 32.0f, 18.0f, 8.0f };
-
-    // A stroke's outline lies within half its width of the curve, so a stretch of the curve strokes like the
-    // whole except within that distance of its ends: it runs this far past a column on both sides (half
-    // the stroke's width, one pixel for the column's partly covered edge pixel and one to spare). The fill
-    // under a stretch is the whole's fill except at its two vertical sides, so it needs only the two pixels.
-    constexpr float reachPastColumn (float strokeWidth) { return strokeWidth / 2.0f + 2.0f; }
-
     // The analyzer's level for a bin without energy.
     const float silentBinDb = 10.0f * std::log10 (1e-10f);
 
@@ -43,7 +33,6 @@ namespace
         return true;
     }
 
-    constexpr float labelBoxWidth = 76.0f;
     constexpr float labelBoxSpacing = 80.0f;
 } // namespace
 
@@ -394,268 +383,11 @@ void FrequencyDisplayComponent::resized()
     rebuildPaths();
 }
 
+
 void FrequencyDisplayComponent::paint (juce::Graphics& g)
 {
-    if (plotArea.getWidth() <= 0.0f || plotArea.getHeight() <= 0.0f)
-    {
-        g.fillAll (Constants::kBackground);
-        return;
-    }
-
-    BandEdges edges {};
-    edges.front() = plotArea.getX();
-    edges.back() = plotArea.getRight();
-
-    for (size_t k = 0; k < (size_t) numCrossovers; ++k)
-        edges[k + 1] = frequencyToX (crossoverHz[k], plotArea);
-
-    BandFactors emphasis {};
-
-    for (int b = 0; b < numBands; ++b)
-        emphasis[(size_t) b] = emphasisFactor (b, bandMuted, bandSoloed);
-
-    stillLayerInputs.assign (edges.begin(), edges.end());
-    stillLayerInputs.insert (stillLayerInputs.end(), emphasis.begin(), emphasis.end());
-
-    const auto paintStill = [&] (juce::Graphics& layers) { paintStillLayers (layers, edges, emphasis); };
-
-    if (! stillLayers.draw (g, { getWidth(), getHeight() }, stillLayerInputs, paintStill))
-        paintStill (g);
-
-    paintSpectrum (g, edges, emphasis);
-    paintBadges (g, edges);
-    paintHandles (g);
-}
-
-void FrequencyDisplayComponent::paintStillLayers (juce::Graphics& g, const BandEdges& edges,
-                                                  const BandFactors& emphasis) const
-{
-    // The frequency scale lies below the plot, where nothing later draws, so it can go with the layers under the curves.
-    g.fillAll (Constants::kBackground);
-    paintBandTints (g, edges, emphasis);
-    paintLegend (g);
-    paintGrid (g);
-    paintFrequencyScale (g);
-}
-
-void FrequencyDisplayComponent::paintBandTints (juce::Graphics& g, const BandEdges& edges,
-                                                const BandFactors& emphasis) const
-{
-    for (size_t b = 0; b < (size_t) numBands; ++b)
-    {
-        const auto width = edges[b + 1] - edges[b];
-
-        if (width <= 0.0f)
-            continue;
-
-        const auto colour = Constants::kBandColours[b];
-        g.setColour (colour.withAlpha (0.045f * emphasis[b]));
-        g.fillRect (juce::Rectangle<float> (edges[b], plotArea.getY(), width, plotArea.getHeight()));
-        g.setColour (colour.withAlpha (0.45f * emphasis[b]));
-        g.fillRect (juce::Rectangle<float> (edges[b], plotArea.getBottom() - 1.0f, width, 1.0f));
-    }
-}
-
-void FrequencyDisplayComponent::paintLegend (juce::Graphics& g) const
-{
-    g.setFont (KestrelonLookAndFeel::getMainFont (10.0f));
-
-    g.setColour (Constants::kDimText);
-    g.drawLine (20.0f, 9.0f, 36.0f, 9.0f, 1.2f);
-    g.drawText ("INPUT", juce::Rectangle<int> (42, 0, 42, 18), juce::Justification::centredLeft, true);
-
-    g.setColour (Constants::kAccent);
-    g.drawLine (98.0f, 9.0f, 114.0f, 9.0f, 1.6f);
-    g.drawText ("OUTPUT", juce::Rectangle<int> (120, 0, 52, 18), juce::Justification::centredLeft, true);
-
-    g.setColour (Constants::kFaintText);
-    g.drawText ("dBFS", juce::Rectangle<int> (getWidth() - 60, 0, 40, 18), juce::Justification::centredRight, true);
-}
-
-void FrequencyDisplayComponent::paintGrid (juce::Graphics& g) const
-{
-    g.setFont (KestrelonLookAndFeel::getMainFont (9.0f));
-
-    for (const auto db : { 0, -24, -48, -72 })
-    {
-        const auto gy = decibelsToY ((float) db, plotArea);
-        g.setColour (juce::Colour (0x1A9AAAB9));
-        g.drawHorizontalLine (juce::roundToInt (gy), plotArea.getX(), plotArea.getRight());
-        g.setColour (juce::Colour (0xB2687988));
-        g.drawText (juce::String (db), juce::Rectangle<float> (plotArea.getRight() - 25.0f, gy - 12.0f, 23.0f, 12.0f),
-                    juce::Justification::centredRight, true);
-    }
-}
-
-void FrequencyDisplayComponent::paintSpectrum (juce::Graphics& g, const BandEdges& edges,
-                                               const BandFactors& emphasis) const
-{
-    juce::Graphics::ScopedSaveState plotClip (g);
-    g.reduceClipRegion (plotArea.toNearestInt());
-    juce::Path sectionCurve, sectionFill;
-
-    for (size_t b = 0; b < (size_t) numBands; ++b)
-    {
-        const auto left = edges[b];
-        const auto width = edges[b + 1] - left;
-
-        if (width <= 0.0f)
-            continue;
-
-        auto peak = floorDb;
-
-        for (int i = 0; i < numPoints; ++i)
-        {
-            const auto xi = plotArea.getX() + (float) i * plotArea.getWidth() / (float) (numPoints - 1);
-
-            if (xi >= left && xi <= edges[b + 1])
-                peak = juce::jmax (peak, displayPost[(size_t) i]);
-        }
-
-        const auto k = juce::jlimit (0.0f, 1.0f, (peak + 72.0f) / 60.0f) * emphasis[b];
-
-        if (k <= 0.0f)
-            continue;
-
-        juce::Graphics::ScopedSaveState columnClip (g);
-        juce::Path column;
-        column.addRectangle (left, plotArea.getY(), width, plotArea.getHeight());
-        g.reduceClipRegion (column);
-
-        // Only the stretches of the curve that can reach the column, rather than the whole curve once per
-        // band: inside the column the pixels are the same.
-        postSpectrumCurve.buildSection (left - reachPastColumn (0.0f), edges[b + 1] + reachPastColumn (0.0f),
-                                        plotArea.getBottom(), sectionCurve, sectionFill);
-
-        const auto colour = Constants::kBandColours[b];
-        const auto centreX = left + width / 2.0f;
-        g.setGradientFill ({ colour.withAlpha (0.3f * k), centreX, decibelsToY (peak, plotArea),
-                             colour.withAlpha (0.015f * k), centreX, plotArea.getBottom(), false });
-        g.fillPath (sectionFill);
-
-        // The glow stays under the output curve.
-        g.reduceClipRegion (sectionFill);
-        g.setColour (colour.withAlpha (0.075f * k));
-
-        for (const auto thickness : glowThicknesses)
-        {
-            postSpectrumCurve.buildSection (left - reachPastColumn (thickness), edges[b + 1] + reachPastColumn (thickness), sectionCurve);
-            g.strokePath (sectionCurve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-        }
-    }
-
-    g.setColour (juce::Colour (0xB89AAAB9));
-    g.strokePath (preCurve, juce::PathStrokeType (1.2f));
-
-    g.setColour (juce::Colour (0x1465DDCD));
-    g.strokePath (postCurve, juce::PathStrokeType (4.5f));
-    g.setColour (juce::Colour (0xF265DDCD));
-    g.strokePath (postCurve, juce::PathStrokeType (1.6f));
-}
-
-void FrequencyDisplayComponent::paintBadges (juce::Graphics& g, const BandEdges& edges) const
-{
-    const auto anySoloed = std::find (bandSoloed.begin(), bandSoloed.end(), true) != bandSoloed.end();
-
-    for (size_t b = 0; b < (size_t) numBands; ++b)
-    {
-        const auto left = edges[b];
-        const auto width = edges[b + 1] - left;
-
-        if (! (bandMuted[b] || anySoloed) || width <= 0.0f)
-            continue;
-
-        struct Badge
-        {
-            bool overlay;
-            juce::Colour bar, text;
-            const char* caption;
-        };
-
-        const auto badge = bandMuted[b]        ? Badge { true, juce::Colour (0x80EF4444), juce::Colour (0xFFEF4444), "MUTED" }
-                         : ! bandSoloed[b]     ? Badge { true, juce::Colour (0x80687988), juce::Colour (0xFF687988), "DIMMED" }
-                                               : Badge { false, juce::Colour (0xE6F59E0B), juce::Colour (0xFFF59E0B), "SOLO" };
-
-        if (badge.overlay)
-        {
-            g.setColour (juce::Colour (0xC711161C));
-            g.fillRect (juce::Rectangle<float> (left, plotArea.getY(), width, plotArea.getHeight()));
-        }
-
-        g.setColour (badge.bar);
-        g.fillRect (juce::Rectangle<float> (left, plotArea.getY(), width, 2.0f));
-
-        g.setFont (KestrelonLookAndFeel::getMainFont (10.0f));
-        g.setColour (badge.text);
-
-        if (width >= 54.0f)
-            g.drawText (badge.caption, juce::Rectangle<float> (left + 6.0f, plotArea.getY() + 7.0f, juce::jmax (0.0f, width - 12.0f), 16.0f),
-                        juce::Justification::centred, true);
-    }
-}
-
-void FrequencyDisplayComponent::paintHandles (juce::Graphics& g) const
-{
-    const auto boxes = placeLabelBoxes (crossoverHz, plotArea, (float) getWidth());
-    const auto midY = plotArea.getY() + plotArea.getHeight() / 2.0f;
-
-    for (int k = 0; k < numCrossovers; ++k)
-    {
-        const auto cx = frequencyToX (crossoverHz[(size_t) k], plotArea);
-        const auto xi = juce::roundToInt (cx);
-        const auto active = k == draggedCrossover || k == hoveredCrossover;
-
-        g.setColour (juce::Colour (active ? 0xD965DDCD : 0x669AAAB9));
-        g.drawVerticalLine (xi, plotArea.getY(), plotArea.getBottom());
-
-        if (active)
-        {
-            g.setColour (juce::Colour (0x1265DDCD));
-            g.fillRoundedRectangle (cx - 11.0f, midY - 17.0f, 22.0f, 34.0f, 9.0f);
-            g.fillRoundedRectangle (cx - 8.0f, midY - 14.0f, 16.0f, 28.0f, 6.0f);
-        }
-
-        g.setColour (juce::Colour (active ? 0xFF65DDCD : 0xFF1B232C));
-        g.fillRoundedRectangle (cx - 5.0f, midY - 11.0f, 10.0f, 22.0f, 3.0f);
-
-        g.setColour (juce::Colour (active ? 0xFF11161C : 0xFF9AAAB9));
-        g.drawVerticalLine (xi - 1, midY - 5.0f, midY + 5.0f);
-        g.drawVerticalLine (xi + 2, midY - 5.0f, midY + 5.0f);
-
-        const auto box = boxes[(size_t) k];
-        g.setFont (KestrelonLookAndFeel::getMainFont (12.0f));
-        g.setColour (juce::Colour (active ? 0xFF65DDCD : 0xFF9AAAB9));
-        g.drawText (crossoverLabelText (crossoverHz[(size_t) k]), juce::Rectangle<float> (box, 20.0f, labelBoxWidth, 18.0f),
-                    juce::Justification::centred, true);
-
-        const auto boxCentre = box + labelBoxWidth / 2.0f;
-
-        if (std::abs (boxCentre - cx) > 1.0f)
-        {
-            g.setColour (juce::Colour (active ? 0x4C65DDCD : 0x4C9AAAB9));
-            g.drawLine (boxCentre, 38.0f, cx, plotArea.getY(), 1.0f);
-        }
-    }
-}
-
-void FrequencyDisplayComponent::paintFrequencyScale (juce::Graphics& g) const
-{
-    struct Tick
-    {
-        float hz;
-        const char* text;
-    };
-
-    constexpr Tick ticks[] { { 20.0f, "20" },    { 50.0f, "50" },   { 100.0f, "100" },  { 200.0f, "200" },
-                             { 500.0f, "500" },  { 1000.0f, "1k" }, { 2000.0f, "2k" },  { 5000.0f, "5k" },
-                             { 10000.0f, "10k" }, { 20000.0f, "20k" } };
-
-    g.setFont (KestrelonLookAndFeel::getMainFont (11.0f));
-    g.setColour (Constants::kFaintText);
-
-    for (const auto& tick : ticks)
-        g.drawText (tick.text, juce::Rectangle<float> (frequencyToX (tick.hz, plotArea) - 20.0f, plotArea.getBottom() + 2.0f, 40.0f, 14.0f),
-                    juce::Justification::centred, false);
+    painter.paint (g, { { getWidth(), getHeight() }, plotArea, crossoverHz, draggedCrossover, hoveredCrossover,
+                        bandMuted, bandSoloed, displayPost, postSpectrumCurve, preCurve, postCurve });
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LayerCache.h"
+#include "FrequencyDisplayPainter.h"
 #include "SpectrumCurve.h"
 #include "../engine/Parameters.h"
 #include "../engine/SpectrumAnalyzer.h"
@@ -29,11 +29,10 @@ public:
     static constexpr float ceilingDb = 6.0f;
     static constexpr float pickDistance = 10.0f;
     static constexpr float neighbourRatio = 1.26f;
+    static constexpr float labelBoxWidth = 76.0f;
 
     using Points = std::array<float, numPoints>;
     using Spectrum = std::array<float, numBins>;
-    using BandEdges = std::array<float, numBands + 1>; // the plot's left edge, the crossovers' x, its right edge
-    using BandFactors = std::array<float, numBands>;
     using BandFlags = std::array<bool, numBands>;
 
     FrequencyDisplayComponent (juce::AudioProcessorValueTreeState&, SpectrumAnalyzer*);
@@ -66,7 +65,7 @@ public:
     const juce::Path& getPreCurve() const { return preCurve; }
     const juce::Path& getPostCurve() const { return postCurve; }
     const juce::Path& getPostFill() const { return postFill; }
-    const LayerCache& getStillLayers() const { return stillLayers; }
+    const LayerCache& getStillLayers() const { return painter.getStillLayers(); }
 
     // The display's arithmetic, as plain functions.
 
@@ -114,14 +113,6 @@ private:
     float readRaw (const juce::String& parameterID) const;
     juce::RangedAudioParameter* getCrossoverParameter (int k) const;
 
-    void paintStillLayers (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
-    void paintBandTints (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
-    void paintLegend (juce::Graphics&) const;
-    void paintGrid (juce::Graphics&) const;
-    void paintSpectrum (juce::Graphics&, const BandEdges& edges, const BandFactors& emphasis) const;
-    void paintBadges (juce::Graphics&, const BandEdges& edges) const;
-    void paintHandles (juce::Graphics&) const;
-    void paintFrequencyScale (juce::Graphics&) const;
 
     juce::AudioProcessorValueTreeState& apvts;
     SpectrumAnalyzer* analyzer;
@@ -144,8 +135,7 @@ private:
     float noDataSeconds = 0.0f;
     BandFlags bandMuted {};
     BandFlags bandSoloed {};
-    LayerCache stillLayers; // what lies under the curves and does not move with the spectrum
-    LayerCache::Inputs stillLayerInputs;
+    FrequencyDisplayPainter painter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyDisplayComponent)
 };
