@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -115,8 +116,11 @@ struct AutomationThread
                 processor.apvts.getParameter (soloID)->setValueNotifyingHost (1.0f);
             }
 
+            // A host writes automation a few times a block, not flat out: then each change would queue an
+            // update again as soon as the message thread had run the last, and the framework's dispatch, which
+            // returns only once its queue is empty, would never return.
             ++changes;
-            std::this_thread::yield();
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     }
 
