@@ -39,7 +39,16 @@ extern "C" CURLcode curl_easy_setopt (CURL* handle, CURLoption option, ...)
         return CURLE_FAILED_INIT;
 
     va_list args;
+
+    // An enum before the "...", as in curl's own definition: the same size as int here, so no promotion happens.
+   #if defined (__clang__)
+    #pragma clang diagnostic push
+    #pragma clang diagnostic ignored "-Wvarargs"
+   #endif
     va_start (args, option);
+   #if defined (__clang__)
+    #pragma clang diagnostic pop
+   #endif
     CURLcode result;
 
     if (option < CURLOPTTYPE_OBJECTPOINT)
