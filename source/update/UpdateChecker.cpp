@@ -13,7 +13,7 @@ namespace
     constexpr const char* endpointPath = "/functions/v1/check-updates";
     constexpr const char* productSlug = "kestrelon";
     constexpr const char* runningVersion = JucePlugin_VersionString; // what the host and the footer show
-    constexpr int requestTimeOutMs = 10000;      // the whole exchange, from connecting to the answer's last byte
+    constexpr int checkTimeOutMs = 10000;        // the whole exchange, from connecting to the answer's last byte
     constexpr int maximumAnswerBytes = 1 << 20; // an answer is a few hundred bytes; anything past this is no answer
     constexpr int stopTimeOutMs = 5000;
 
@@ -80,21 +80,32 @@ namespace
 
 UpdateChecker& UpdateChecker::getInstance()
 {
-    static UpdateChecker instance ("https://" KESTRELON_UPDATE_HOST);
+    static UpdateChecker instance ("https://" KESTRELON_UPDATE_HOST, checkTimeOutMs);
     return instance;
 }
 
-UpdateChecker::UpdateChecker (const juce::String& endpointOrigin)
+UpdateChecker::UpdateChecker (const juce::String& endpointOrigin, int timeOutMs)
     : juce::Thread ("Kestrelon UpdateChecker"),
-      endpoint (endpointOrigin + endpointPath)
+      endpoint (endpointOrigin + endpointPath),
+      requestTimeOutMs (timeOutMs)
 {
+    // The process-wide objects that the check's thread uses are made now, so that they are destroyed after
+    // this checker, which the unloading of the library or the host's exit may destroy mid-check: the
+    // framework's record of the current thread and the transfer library's global state with its TLS library's.
+    juce::Thread::getCurrentThread();
+    curl_global_init (CURL_GLOBAL_DEFAULT);
 }
 
 UpdateChecker::~UpdateChecker()
 {
-    // Wakes the thread, which cuts a request in flight short and ends by itself; the framework
-    // would otherwise kill it by force after the time-out, in the middle of the transfer.
+    // Ends a request in flight wherever it waits, so that the thread ends by itself at once; the framework
+    // would otherwise kill it by force after the time-out, and leave it to return into an unloaded library.
+    if (request != nullptr)
+        request->cancel();
+
     stopThread (stopTimeOutMs);
+    request.reset();
+    curl_global_cleanup();
 }
 
 void UpdateChecker::startCheck()
@@ -107,26 +118,15 @@ void UpdateChecker::startCheck()
 
     checkStarted.store (true);
     status.store (static_cast<int> (UpdateStatus::checking));
+
+    // Made here, not on the thread, so that the destructor can always reach it to end it.
+    request = std::make_unique<UpdateRequest> (endpoint, requestTimeOutMs, maximumAnswerBytes);
     startThread (juce::Thread::Priority::normal);
 }
 
 void UpdateChecker::run()
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (requestTimeOutMs);
-    UpdateRequest request (endpoint, requestTimeOutMs, maximumAnswerBytes, *this);
-
-    // A read blocks for as long as the server keeps sending, so the clock is watched from here.
-    while (! request.hasEnded() && ! threadShouldExit())
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-
-        if (now >= deadline)
-            break;
-
-        wait (static_cast<int> (deadline - now));
-    }
-
-    const auto answer = request.finish();
+    const auto answer = request->perform();
     status.store (static_cast<int> (answer.has_value() ? statusFromAnswer (*answer) : UpdateStatus::failed));
 }
 

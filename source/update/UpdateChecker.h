@@ -3,9 +3,12 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
 
 namespace Kestrelon
 {
+
+class UpdateRequest;
 
 /** The published result of the update check, stored as an int in UpdateChecker::status. */
 enum class UpdateStatus : int
@@ -49,13 +52,16 @@ public:
 private:
     friend struct UpdateCheckerTestAccess; // lets the tests point a checker of their own at a local server
 
-    /** @param endpointOrigin  scheme, host and optional port, e.g. "https://updates.example" */
-    explicit UpdateChecker (const juce::String& endpointOrigin);
+    /** @param endpointOrigin  scheme, host and optional port, e.g. "https://updates.example"
+        @param timeOutMs       for the whole exchange, from connecting to the answer's last byte */
+    UpdateChecker (const juce::String& endpointOrigin, int timeOutMs);
 
     void run() override;
     UpdateStatus statusFromAnswer (const juce::String& text);
 
     const juce::URL endpoint;
+    const int requestTimeOutMs;
+    std::unique_ptr<UpdateRequest> request; // made by startCheck before the thread starts, ended by the destructor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
 };

@@ -5,70 +5,98 @@ namespace Kestrelon
 
 namespace
 {
-    constexpr int readChunkBytes = 16384;
+    constexpr int maximumRedirects = 5;
+    constexpr int longestWaitMs = 1000; // cancel() wakes the wait sooner
 } // namespace
 
-UpdateRequest::UpdateRequest (const juce::URL& url, int connectionTimeOutMs, int maximumAnswerBytes, juce::Thread& waiterToNotify)
-    : juce::Thread ("Kestrelon UpdateRequest"),
-      stream (std::make_unique<juce::WebInputStream> (url, false)),
-      maximumBytes (maximumAnswerBytes),
-      waiter (waiterToNotify)
+UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAnswerBytes)
+    : multi (curl_multi_init()),
+      easy (curl_easy_init()),
+      maximumBytes ((size_t) maximumAnswerBytes)
 {
-    stream->withConnectionTimeout (connectionTimeOutMs);
-    startThread (juce::Thread::Priority::normal);
+    if (easy == nullptr)
+        return;
+
+    const auto* version = curl_version_info (CURLVERSION_NOW);
+    const auto userAgent = juce::String ("curl/") + (version != nullptr ? version->version : "");
+
+    // A failed option leaves the handle as it is; the request then fails or goes ahead without it, and either
+    // way its answer is checked like any other.
+    curl_easy_setopt (easy, CURLOPT_URL, url.toString (true).toRawUTF8());
+    curl_easy_setopt (easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8());
+    curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (easy, CURLOPT_MAXREDIRS, (long) maximumRedirects);
+    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) timeOutMs);
+    curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) timeOutMs);
+    curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L); // signals belong to the host
+    curl_easy_setopt (easy, CURLOPT_FORBID_REUSE, 1L); // the connection closes with the request
+    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt (easy, CURLOPT_WRITEDATA, this);
 }
 
 UpdateRequest::~UpdateRequest()
 {
-    finish();
+    if (easy != nullptr)
+        curl_easy_cleanup (easy);
+
+    if (multi != nullptr)
+        curl_multi_cleanup (multi);
 }
 
-std::optional<juce::String> UpdateRequest::finish()
+std::optional<juce::String> UpdateRequest::perform()
 {
-    if (stream == nullptr)
+    if (multi == nullptr || easy == nullptr || curl_multi_add_handle (multi, easy) != CURLM_OK)
         return std::nullopt;
 
-    const auto endedByItself = ended.load();
+    auto running = 1;
 
-    // The framework's stream may be cancelled from another thread; a blocked read then returns.
-    if (! endedByItself)
-        stream->cancel();
+    while (running > 0 && ! cancelled.load())
+    {
+        if (curl_multi_perform (multi, &running) != CURLM_OK)
+            break;
 
-    waitForThreadToExit (-1);
-    stream.reset();
+        if (running > 0 && curl_multi_poll (multi, nullptr, 0, longestWaitMs, nullptr) != CURLM_OK)
+            break;
+    }
 
-    if (! (endedByItself && complete))
+    auto result = CURLE_ABORTED_BY_CALLBACK; // what an unfinished transfer counts as
+    auto messagesLeft = 0;
+
+    while (const auto* message = curl_multi_info_read (multi, &messagesLeft))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            result = message->data.result;
+
+    // Removing the transfer ends it with its connection, and any thread of its own, here and now.
+    curl_multi_remove_handle (multi, easy);
+    curl_easy_cleanup (easy);
+    easy = nullptr;
+
+    if (result != CURLE_OK || cancelled.load())
         return std::nullopt;
 
     return body.toString();
 }
 
-void UpdateRequest::run()
+void UpdateRequest::cancel()
 {
-    // A failed connection reads as an empty answer, which is no valid one.
-    if (stream->connect (nullptr))
-    {
-        char chunk[readChunkBytes];
+    cancelled.store (true);
 
-        for (;;)
-        {
-            const auto bytesRead = stream->read (chunk, readChunkBytes);
+    if (multi != nullptr)
+        curl_multi_wakeup (multi);
+}
 
-            if (bytesRead <= 0)
-            {
-                complete = true;
-                break;
-            }
+size_t UpdateRequest::receive (char* data, size_t size, size_t count, void* userData)
+{
+    auto& request = *static_cast<UpdateRequest*> (userData);
+    const auto bytes = size * count;
 
-            if (body.getDataSize() + (size_t) bytesRead > (size_t) maximumBytes)
-                break;
+    // Anything but the count given back ends the transfer as failed.
+    if (request.cancelled.load() || request.body.getDataSize() + bytes > request.maximumBytes)
+        return 0;
 
-            body.write (chunk, (size_t) bytesRead);
-        }
-    }
-
-    ended.store (true);
-    waiter.notify();
+    request.body.write (data, bytes);
+    return bytes;
 }
 
 } // namespace Kestrelon

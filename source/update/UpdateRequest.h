@@ -2,43 +2,44 @@
 
 #include <juce_core/juce_core.h>
 
+#include <curl/curl.h>
+
 #include <atomic>
-#include <memory>
 #include <optional>
 
 namespace Kestrelon
 {
 
-/** One GET request and the reading of its answer, on a thread of its own, so that the thread that
-    waits for it can cut it short at any moment, even while a read blocks on a slow server.
+/** One GET request and the reading of its answer, run on the calling thread, which another thread can end at
+    any moment: while it connects, while the secure connection is made and while it waits for or reads the
+    answer.
 
-    The request starts when the object is made. Whoever made it calls finish() once, which cuts the
-    request short if it has not ended yet and gives the answer; the stream and its connection are
-    released there, not later.
+    Its own threads, if the transfer library starts any, are ended by the time perform() returns, and so is
+    the connection.
 */
-class UpdateRequest : private juce::Thread
+class UpdateRequest
 {
 public:
-    /** @param waiter  notified when the request ends, with or without an answer */
-    UpdateRequest (const juce::URL& url, int connectionTimeOutMs, int maximumBytes, juce::Thread& waiter);
-    ~UpdateRequest() override;
+    /** @param timeOutMs  for the whole exchange, from connecting to the answer's last byte */
+    UpdateRequest (const juce::URL& url, int timeOutMs, int maximumBytes);
+    ~UpdateRequest();
 
-    /** True once the whole answer has arrived, or the request failed or gave up. */
-    bool hasEnded() const { return ended.load(); }
+    /** Runs the request to its end: the whole answer, a failure, the time-out or cancel(). Gives the answer as
+        text when all of it arrived, within the size limit. Called once. */
+    std::optional<juce::String> perform();
 
-    /** Cuts the request short unless it has ended, waits for its thread and releases the connection.
-        Gives the answer as text when the whole of it arrived, within the size limit. */
-    std::optional<juce::String> finish();
+    /** Ends perform() at once, or makes it end as soon as it starts; callable from any thread while this
+        object lives. */
+    void cancel();
 
 private:
-    void run() override;
+    static size_t receive (char* data, size_t size, size_t count, void* request);
 
-    std::unique_ptr<juce::WebInputStream> stream;
-    const int maximumBytes;
-    juce::Thread& waiter;
+    CURLM* const multi;
+    CURL* easy;
+    const size_t maximumBytes;
     juce::MemoryOutputStream body;
-    bool complete = false; // written by the request's thread before `ended`
-    std::atomic<bool> ended { false };
+    std::atomic<bool> cancelled { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateRequest)
 };

@@ -5,7 +5,6 @@ namespace KestrelonTest
 
 namespace
 {
-    constexpr int startTimeOutMs = 10000;
     constexpr int serverLifetimeSeconds = 120;
 } // namespace
 
@@ -38,9 +37,14 @@ LocalUpdateServer::LocalUpdateServer()
                          0))
         return;
 
+    // However long a busy machine takes to start it: the test's own time-out bounds the wait.
     const auto portFile = workFolder.getChildFile ("port");
-    waitUntil ([&] { return portFile.existsAsFile() || ! process.isRunning(); }, startTimeOutMs);
+
+    while (! portFile.existsAsFile() && process.isRunning())
+        juce::Thread::sleep (5);
+
     port = portFile.loadFileAsString().getIntValue();
+    stallPort = workFolder.getChildFile ("stall_port").loadFileAsString().getIntValue();
 }
 
 LocalUpdateServer::~LocalUpdateServer()
@@ -65,6 +69,11 @@ juce::String LocalUpdateServer::getProblem() const
 juce::String LocalUpdateServer::getOrigin() const
 {
     return "https://127.0.0.1:" + juce::String (port);
+}
+
+juce::String LocalUpdateServer::getStallingOrigin() const
+{
+    return "https://127.0.0.1:" + juce::String (stallPort);
 }
 
 juce::File LocalUpdateServer::getCertificate() const

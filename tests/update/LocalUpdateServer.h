@@ -27,6 +27,9 @@ public:
 
     /** "https://127.0.0.1:" and the port: the origin to give a checker. */
     juce::String getOrigin() const;
+    /** The origin of a port that takes connections and never says a word, so no secure connection is
+        ever made there. */
+    juce::String getStallingOrigin() const;
     juce::File getCertificate() const;
 
     void answerWith (const juce::String& body, int statusCode = 200);
@@ -42,8 +45,9 @@ public:
     void answerAndKeepAlive (const juce::String& body);
 
     /** One line per event: "GET /path" for each request as it arrives, "closed" for a client that
-        closed a connection the server was waiting on (an unanswered or a kept-alive one), "hung up" for
-        a client that went while a body was still being sent. */
+        closed a connection the server was waiting on (an unanswered or a kept-alive one, or one on the
+        stalling port), "hung up" for a client that went while a body was still being sent, "accepted" for
+        each connection the stalling port takes. */
     juce::StringArray getLog() const;
 
 private:
@@ -52,6 +56,7 @@ private:
     const juce::File workFolder;
     juce::ChildProcess process;
     int port = 0;
+    int stallPort = 0;
 
     JUCE_DECLARE_NON_COPYABLE (LocalUpdateServer)
 };

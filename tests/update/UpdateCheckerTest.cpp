@@ -1,29 +1,11 @@
 #include "LocalUpdateServer.h"
 #include "TestCertificateTrust.h"
-
-#include <update/UpdateChecker.h>
+#include "UpdateCheckerTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <memory>
-
-namespace Kestrelon
-{
-
-struct UpdateCheckerTestAccess
-{
-    static std::unique_ptr<UpdateChecker> create (const juce::String& origin)
-    {
-        return std::unique_ptr<UpdateChecker> (new UpdateChecker (origin));
-    }
-
-    static bool isThreadRunning (const UpdateChecker& checker) { return checker.isThreadRunning(); }
-    static juce::String getThreadName (const UpdateChecker& checker) { return checker.getThreadName(); }
-    static juce::String getEndpoint (const UpdateChecker& checker) { return checker.endpoint.toString (true); }
-};
-
-} // namespace Kestrelon
 
 namespace
 {
@@ -34,9 +16,13 @@ using Kestrelon::UpdateStatus;
 
 const juce::String requestLine = "GET /functions/v1/check-updates";
 
-// Well above a local answer's time, even on a machine busy with sanitizer builds, and below the request's own
-// 10 s time-out, so that a result within it is never that time-out's.
-constexpr int answerTimeOutMs = 9000;
+// The product's own time-out, for the tests of it.
+constexpr int checkTimeOutMs = 10000;
+
+// Every other test gives its checker far longer, so that however busy the machine, its request never times out;
+// its waits end at the event they wait for, and this bound only keeps a broken build from hanging.
+constexpr int patientTimeOutMs = 60000;
+constexpr int eventBoundMs = 90000;
 
 UpdateStatus statusOf (const UpdateChecker& checker)
 {
@@ -76,14 +62,14 @@ protected:
         KestrelonTest::trustCertificateFile ({});
     }
 
-    UpdateChecker& makeChecker()
+    UpdateChecker& makeChecker (int timeOutMs = patientTimeOutMs)
     {
-        checker = UpdateCheckerTestAccess::create (server.getOrigin());
+        checker = UpdateCheckerTestAccess::create (server.getOrigin(), timeOutMs);
         return *checker;
     }
 
     /** Waits for the thread to publish its result and to end. */
-    UpdateStatus waitForResult (int timeOutMs = answerTimeOutMs)
+    UpdateStatus waitForResult (int timeOutMs = eventBoundMs)
     {
         KestrelonTest::waitUntil ([this] { return statusOf (*checker) != UpdateStatus::checking
                                                       && ! UpdateCheckerTestAccess::isThreadRunning (*checker); },
@@ -93,7 +79,7 @@ protected:
 
     bool waitForLog (const juce::String& line)
     {
-        return KestrelonTest::waitUntil ([&] { return server.getLog().contains (line); }, answerTimeOutMs);
+        return KestrelonTest::waitUntil ([&] { return server.getLog().contains (line); }, eventBoundMs);
     }
 
     KestrelonTest::LocalUpdateServer server;
@@ -252,7 +238,7 @@ TEST_F (UpdateCheckerTest, LatestVersionIsCompleteOnceUpdateAvailableIsSeen)
 
     // Reads as the editor does, without pause, so it sees the status the moment it is published.
     juce::String seen;
-    const auto deadline = juce::Time::getMillisecondCounter() + answerTimeOutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + eventBoundMs;
 
     while (juce::Time::getMillisecondCounter() < deadline)
     {
@@ -284,8 +270,8 @@ TEST_F (UpdateCheckerTest, ServerThatNeverAnswersFailsAfterTheTenSecondTimeOut)
     server.neverAnswer();
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    makeChecker().startCheck();
-    const auto result = waitForResult (20000);
+    makeChecker (checkTimeOutMs).startCheck();
+    const auto result = waitForResult();
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
 
     EXPECT_EQ (result, UpdateStatus::failed);
@@ -301,13 +287,14 @@ TEST_F (UpdateCheckerTest, AnAnswerSentTooSlowlyFailsWhenTheTenSecondsRunOut)
     server.dripAnswer (paddedTo (30 * bytesPerSecond, pluginsAnswer (entry ("kestrelon", "1.0.6"))), bytesPerSecond);
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    makeChecker().startCheck();
-    KestrelonTest::waitUntil ([this] { return statusOf (*checker) != UpdateStatus::checking; }, 20000);
+    makeChecker (checkTimeOutMs).startCheck();
+    KestrelonTest::waitUntil ([this] { return statusOf (*checker) != UpdateStatus::checking; }, eventBoundMs);
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
 
+    // Well before the answer's 30 s: the time-out ended it, with room for a busy machine's late wake-up.
     EXPECT_EQ (statusOf (*checker), UpdateStatus::failed);
     EXPECT_GE (elapsedMs, 9000.0);
-    EXPECT_LT (elapsedMs, 10500.0);
+    EXPECT_LT (elapsedMs, 15000.0);
     EXPECT_TRUE (waitForLog ("hung up")) << "the answer was still being received";
 }
 
@@ -327,11 +314,11 @@ TEST_F (UpdateCheckerTest, TheConnectionIsReleasedAsSoonAsTheCheckEnds)
 
     // Kept like the process-wide checker, until the program exits; a ThreadSanitizer build then also
     // shows whether anything of the request is left for the destruction of statics.
-    static const auto keptChecker = UpdateCheckerTestAccess::create (server.getOrigin());
+    static const auto keptChecker = UpdateCheckerTestAccess::create (server.getOrigin(), patientTimeOutMs);
     keptChecker->startCheck();
 
     ASSERT_TRUE (KestrelonTest::waitUntil ([] { return statusOf (*keptChecker) == UpdateStatus::updateAvailable; },
-                                           answerTimeOutMs));
+                                           eventBoundMs));
     EXPECT_TRUE (waitForLog ("closed")) << "the checker still holds the connection";
 }
 

@@ -17,7 +17,11 @@ from files the test writes into WORK_DIR before it starts a check:
 
 Every request appends "METHOD PATH" to WORK_DIR/requests as it arrives; a connection that the client closes
 while the server waits on it (unanswered, or kept alive after its answer) appends "closed", and a body that
-the server stops sending because the client hung up appends "hung up". The server stops by itself after
+the server stops sending because the client hung up appends "hung up".
+
+A second port, written to WORK_DIR/stall_port, takes connections and never says anything, so that no secure
+connection is ever made on it: it appends "accepted" for each connection and "closed" when the client closes
+it. The server writes WORK_DIR/port last, once both ports listen. It stops by itself after
 LIFETIME_SECONDS (60 by default) or as soon as the process that started it is gone.
 """
 
@@ -47,13 +51,17 @@ def make_certificate(work_dir):
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def make_handler(work_dir, deadline):
+def make_log(work_dir):
     log_lock = threading.Lock()
 
     def log(line):
         with log_lock, open(os.path.join(work_dir, "requests"), "a") as f:
             f.write(line + "\n")
 
+    return log
+
+
+def make_handler(work_dir, deadline, log):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -149,6 +157,26 @@ def make_handler(work_dir, deadline):
     return Handler
 
 
+def stall_connections(listener, log, deadline):
+    def hold(connection):
+        with connection:
+            connection.settimeout(0.05)
+            while time.time() < deadline:
+                try:
+                    if not connection.recv(4096):
+                        break
+                except socket.timeout:
+                    continue
+                except OSError:
+                    break
+        log("closed")
+
+    while True:
+        connection, _ = listener.accept()
+        log("accepted")
+        threading.Thread(target=hold, args=(connection,), daemon=True).start()
+
+
 def stop_when_orphaned_or_late(deadline):
     parent = os.getppid()
     while os.getppid() == parent and time.time() < deadline:
@@ -165,16 +193,21 @@ def main():
     threading.Thread(target=stop_when_orphaned_or_late, args=(deadline,), daemon=True).start()
     make_certificate(work_dir)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(work_dir, deadline))
+    log = make_log(work_dir)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(work_dir, deadline, log))
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(work_dir, "cert.pem"), os.path.join(work_dir, "key.pem"))
     server.socket = context.wrap_socket(server.socket, server_side=True)
 
-    port_file = os.path.join(work_dir, "port")
-    with open(port_file + ".tmp", "w") as f:
-        f.write(str(server.server_address[1]))
-    os.replace(port_file + ".tmp", port_file)
+    staller = socket.create_server(("127.0.0.1", 0))
+    threading.Thread(target=stall_connections, args=(staller, log, deadline), daemon=True).start()
+
+    for name, port in (("stall_port", staller.getsockname()[1]), ("port", server.server_address[1])):
+        path = os.path.join(work_dir, name)
+        with open(path + ".tmp", "w") as f:
+            f.write(str(port))
+        os.replace(path + ".tmp", path)
 
     server.serve_forever()
 
