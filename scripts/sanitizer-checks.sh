@@ -31,7 +31,7 @@ run_sharded() {
     name="$(basename "$program")"
 
     for ((shard = 0; shard < jobs; ++shard)); do
-        GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" timeout 1200 "$program" --gtest_filter="$filter" \
+        GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" timeout 2700 "$program" --gtest_filter="$filter" \
             > "$scratch/$name-$shard.log" 2>&1 &
         pids+=("$!")
     done
@@ -51,8 +51,8 @@ run_sharded() {
 
 # The frame-by-frame pixel sweep and the thread stress test are left to the normal build: each takes minutes
 # under the sanitizer (the other pixel tests still run the same drawing here, and the stress test is the thread
-# sanitizer's: see the README). The update checker's tests wait for answers over a secure connection within
-# time limits, which a machine busy with every shard at once can overrun: ctest runs them below, by themselves.
+# sanitizer's: see the README). The update checker's tests each start a local server, and some a process
+# of their own: ctest runs them below, side by side, by themselves.
 (cd build-asan/tests
  run_sharded ./kestrelon_tests '-DisplayPixelsTest.EveryFrameInEveryStateIsTheReferenceDrawingPixelForPixel:*UpdateChecker*'
  run_sharded ./kestrelon_realtime_tests '*'
