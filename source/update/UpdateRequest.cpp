@@ -1,5 +1,7 @@
 #include "UpdateRequest.h"
 
+#include <dlfcn.h>
+
 namespace Kestrelon
 {
 
@@ -7,6 +9,24 @@ namespace
 {
     constexpr int maximumRedirects = 5;
     constexpr int longestWaitMs = 1000; // cancel() wakes the wait sooner
+
+    /** A name lookup cannot be interrupted: ending a request during one leaves the transfer library's lookup
+        thread to finish by itself. So the library stays loaded for the rest of the process, even once the
+        host has unloaded this plug-in, and that thread always has its code to return to. */
+    void keepTransferLibraryLoaded()
+    {
+        static const auto pinned = []
+        {
+            Dl_info library {};
+
+            if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &library) == 0 || library.dli_fname == nullptr)
+                return false;
+
+            return dlopen (library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+        }();
+
+        juce::ignoreUnused (pinned);
+    }
 } // namespace
 
 UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAnswerBytes)
@@ -16,6 +36,8 @@ UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAn
 {
     if (easy == nullptr)
         return;
+
+    keepTransferLibraryLoaded();
 
     const auto* version = curl_version_info (CURLVERSION_NOW);
     const auto userAgent = juce::String ("curl/") + (version != nullptr ? version->version : "");
@@ -30,6 +52,7 @@ UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAn
     curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) timeOutMs);
     curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) timeOutMs);
     curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L); // signals belong to the host
+    curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L); // an unfinished name lookup is left to end by itself
     curl_easy_setopt (easy, CURLOPT_FORBID_REUSE, 1L); // the connection closes with the request
     curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt (easy, CURLOPT_WRITEDATA, this);
