@@ -1,5 +1,6 @@
 // Text that a host's generic parameter field or the update endpoint hands us: every float parameter's text
-// parser and the version parser.
+// parser, the version parser and the update checker's reading of a whole answer. Every input goes through all of
+// them: a number a user types is also an answer, and an answer's bytes are also typed text.
 
 #include "FuzzSupport.h"
 
@@ -34,6 +35,19 @@ FloatParameters& parameters()
 }
 } // namespace
 
+namespace Kestrelon
+{
+// The tests' way in to the checker's reading of an answer; this program is one of the tests.
+struct UpdateCheckerTestAccess
+{
+    static UpdateStatus statusFromAnswer (const juce::MemoryBlock& body)
+    {
+        static auto& checker = *new UpdateChecker ("https://localhost", 10000); // never started, never destroyed
+        return checker.statusFromAnswer (body);
+    }
+};
+} // namespace Kestrelon
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     parameters();
@@ -64,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto version = Kestrelon::UpdateChecker::parseVersion (text);
     juce::ignoreUnused (version);
+
+    // The answer's bytes, as the update request gives them.
+    const auto status = Kestrelon::UpdateCheckerTestAccess::statusFromAnswer (juce::MemoryBlock (data, size));
+    juce::ignoreUnused (status);
     return 0;
 }

@@ -72,7 +72,17 @@ seeds = {
     "parameter_text": {f"text-{i:02d}": t.encode() for i, t in enumerate([
         "0.0 dB", "-6 dB", "  -6.5", "30 dB", "50%", "50", "0.5", "-100%", "200 Hz", "5.0 kHz", "2.5 kHz",
         "20.0 kHz ", "abc", "nan", "NaN", "-nan", "nan1", "nan 0", "nan5", "inf", "-inf", "1e9999999999",
-        "1e-9999999999", "1e300", "-1.5e+3 kHz", "1.0.5", "1.10.2", "99999999999.1.1", " 7. -2.+4"])},
+        "1e-9999999999", "1e300", "-1.5e+3 kHz", "1.0.5", "1.10.2", "99999999999.1.1", " 7. -2.+4"])}
+    | {
+        "answer-update.json": b'{"plugins":[{"slug":"kestrelon","version":"1.0.6"}]}',
+        "answer-every-value.json": ('{ "plugins": [42, {"slug": "other"}, {"slug": "kestrelon", "version": "2.0"}],'
+                                    ' "n": [-0, 12.5e-3, 1E+2, true, false, null],'
+                                    r' "s": "\"\\\/\b\f\n\r\t\u00e9\ud834\udd1e' ' \u00e9\u20ac\U0001D11E" }\r\n').encode(),
+        "crash-minus-letter.json": bytes.fromhex("5b2d78" + "38" * 18 + "5d"),
+        "crash-minus-largest-code-point.json": bytes.fromhex("5b2df48fbfbf" + "38" * 13 + "5d"),
+        "crash-minus-zero-byte.json": bytes.fromhex("5b2d00" + "38" * 77 + "ff"),
+        "crash-minus-at-end.json": bytes.fromhex("5b2d"),
+    },
 }
 
 for target, files in seeds.items():

@@ -1,4 +1,5 @@
 #include "UpdateChecker.h"
+#include "JsonGrammar.h"
 #include "UpdateRequest.h"
 
 #include <climits>
@@ -22,53 +23,6 @@ namespace
     {
         const auto value = std::strtol (token.toRawUTF8(), nullptr, 10);
         return static_cast<int> (juce::jlimit<long> (INT_MIN, INT_MAX, value));
-    }
-
-    /** The framework's JSON reader adds up digits in a 64-bit integer and an exponent's digits in an int without a
-        bound, so an answer with a number longer than any real one is refused before it is read. Digits inside
-        strings are text and are not limited. */
-    bool hasOverlongNumber (const juce::String& json)
-    {
-        constexpr std::size_t longestNumber = 18, longestExponent = 4;
-        const auto text = json.toStdString();
-        char quote = 0;
-        std::size_t runStart = 0;
-
-        for (std::size_t i = 0; i < text.size(); ++i)
-        {
-            const auto c = text[i];
-
-            if (quote != 0)
-            {
-                i += c == '\\' ? 1 : 0;
-                quote = c == quote ? 0 : quote;
-                continue;
-            }
-
-            if (c == '"' || c == '\'')
-            {
-                quote = c;
-                continue;
-            }
-
-            if (c < '0' || c > '9')
-                continue;
-
-            if (i == 0 || text[i - 1] < '0' || text[i - 1] > '9')
-                runStart = i;
-
-            auto before = runStart;
-
-            if (before > 0 && (text[before - 1] == '+' || text[before - 1] == '-'))
-                --before;
-
-            const auto inExponent = before > 0 && (text[before - 1] == 'e' || text[before - 1] == 'E');
-
-            if (i - runStart + 1 > (inExponent ? longestExponent : longestNumber))
-                return true;
-        }
-
-        return false;
     }
 
     bool isNewer (const UpdateChecker::Version& candidate, const UpdateChecker::Version& current)
@@ -130,13 +84,17 @@ void UpdateChecker::run()
     status.store (static_cast<int> (answer.has_value() ? statusFromAnswer (*answer) : UpdateStatus::failed));
 }
 
-UpdateStatus UpdateChecker::statusFromAnswer (const juce::String& text)
+UpdateStatus UpdateChecker::statusFromAnswer (const juce::MemoryBlock& body)
 {
-    // The HTTP status code is not looked at: an error page fails as invalid JSON.
-    if (hasOverlongNumber (text))
+    // The HTTP status code is not looked at: an error page fails as invalid JSON. The framework's reader trusts
+    // what it reads, so it gets only a strictly well-formed answer, checked byte for byte as it arrived: a zero
+    // byte or invalid UTF-8 in it would otherwise be hidden, or changed, by the making of the text.
+    const auto* bytes = static_cast<const char*> (body.getData());
+
+    if (! JsonGrammar::isWellFormed (bytes, body.getSize()))
         return UpdateStatus::failed;
 
-    const auto answer = juce::JSON::parse (text);
+    const auto answer = juce::JSON::parse (juce::String::fromUTF8 (bytes, (int) body.getSize()));
 
     if (! answer.isObject())
         return UpdateStatus::failed;

@@ -57,7 +57,7 @@ private:
     UpdateChecker (const juce::String& endpointOrigin, int timeOutMs);
 
     void run() override;
-    UpdateStatus statusFromAnswer (const juce::String& text);
+    UpdateStatus statusFromAnswer (const juce::MemoryBlock& body);
 
     const juce::URL endpoint;
     const int requestTimeOutMs;

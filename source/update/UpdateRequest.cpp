@@ -67,7 +67,7 @@ UpdateRequest::~UpdateRequest()
         curl_multi_cleanup (multi);
 }
 
-std::optional<juce::String> UpdateRequest::perform()
+std::optional<juce::MemoryBlock> UpdateRequest::perform()
 {
     if (multi == nullptr || easy == nullptr || curl_multi_add_handle (multi, easy) != CURLM_OK)
         return std::nullopt;
@@ -98,7 +98,7 @@ std::optional<juce::String> UpdateRequest::perform()
     if (result != CURLE_OK || cancelled.load())
         return std::nullopt;
 
-    return body.toString();
+    return body.getMemoryBlock();
 }
 
 void UpdateRequest::cancel()

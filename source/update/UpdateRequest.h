@@ -24,9 +24,9 @@ public:
     UpdateRequest (const juce::URL& url, int timeOutMs, int maximumBytes);
     ~UpdateRequest();
 
-    /** Runs the request to its end: the whole answer, a failure, the time-out or cancel(). Gives the answer as
-        text when all of it arrived, within the size limit. Called once. */
-    std::optional<juce::String> perform();
+    /** Runs the request to its end: the whole answer, a failure, the time-out or cancel(). Gives the answer's
+        bytes when all of it arrived, within the size limit. Called once. */
+    std::optional<juce::MemoryBlock> perform();
 
     /** Ends perform() at once, or makes it end as soon as it starts; callable from any thread while this
         object lives. */

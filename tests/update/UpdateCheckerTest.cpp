@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -392,5 +393,108 @@ INSTANTIATE_TEST_SUITE_P (Texts, ParseVersionTest, ::testing::Values (
     VersionCase { "1.0.", 1, 0, 0 },
     VersionCase { " 7. -2.+4", 7, -2, 4 },
     VersionCase { "99999999999.1.1", INT_MAX, 1, 1 }));
+
+
+//==============================================================================
+// The answer's bytes as the request collects them and makes them text. Only a strictly well-formed answer may
+// reach the framework's JSON reader, which takes whatever follows a '-' for a digit (the text's terminating zero
+// too, and then reads on past it) and calls itself once for every level of nesting.
+
+std::string fromHex (const std::string& hex)
+{
+    std::string bytes;
+
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char> (std::stoi (hex.substr (i, 2), nullptr, 16));
+
+    return bytes;
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
+
+/** An answer that announces 2.0, with one more member: the value the case is about. */
+std::string answerWithMember (const std::string& value)
+{
+    return "{\"plugins\":[{\"slug\":\"kestrelon\",\"version\":\"2.0\"}],\"extra\":" + value + "}";
+}
+
+/** Arrays inside arrays, `depth` levels. */
+std::string nestedArrays (int depth)
+{
+    return std::string ((std::size_t) depth, '[') + std::string ((std::size_t) depth, ']');
+}
+
+struct AnswerBytesCase
+{
+    const char* name;
+    std::string bytes;
+    UpdateStatus expected;
+};
+
+void PrintTo (const AnswerBytesCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateCheckerAnswerBytesTest : public ::testing::TestWithParam<AnswerBytesCase>
+{
+};
+
+TEST_P (UpdateCheckerAnswerBytesTest, OnlyAWellFormedAnswerIsRead)
+{
+    const auto& c = GetParam();
+    const auto checker = UpdateCheckerTestAccess::create ("https://localhost", checkTimeOutMs);
+
+    EXPECT_EQ (UpdateCheckerTestAccess::statusFromAnswer (*checker, juce::MemoryBlock (c.bytes.data(), c.bytes.size())),
+               c.expected);
+}
+
+const AnswerBytesCase answerBytesCases[] = {
+    // Found by review and fuzzing: each made the reader overflow or read past the text's end.
+    { "MinusThenLetterAndEighteenDigits", fromHex ("5b2d78" + repeated ("38", 18) + "5d"), UpdateStatus::failed },
+    { "MinusThenLargestCodePointAndThirteenDigits", fromHex ("5b2df48fbfbf" + repeated ("38", 13) + "5d"),
+      UpdateStatus::failed },
+    { "MinusThenZeroByteHidingDigits", fromHex ("5b2d00" + repeated ("38", 77) + "ff"), UpdateStatus::failed },
+    { "MinusAtTheEnd", fromHex ("5b2d"), UpdateStatus::failed },
+    { "NestingAMebibyteDeep", std::string (oneMebibyte, '['), UpdateStatus::failed },
+
+    // Not JSON, though the framework's reader takes each of them.
+    { "LetterAfterMinus", answerWithMember ("-x1"), UpdateStatus::failed },
+    { "ZeroByteAfterMinus", answerWithMember (std::string ("-\0" "8", 3)), UpdateStatus::failed },
+    { "SpaceAfterMinus", answerWithMember ("- 1"), UpdateStatus::failed },
+    { "SignAfterMinus", answerWithMember ("-+1"), UpdateStatus::failed },
+    { "FractionWithoutInteger", answerWithMember ("-.5"), UpdateStatus::failed },
+    { "LeadingZero", answerWithMember ("01"), UpdateStatus::failed },
+    { "PointWithoutFraction", answerWithMember ("1."), UpdateStatus::failed },
+    { "SingleQuotes", answerWithMember ("'a'"), UpdateStatus::failed },
+    { "UnknownEscape", answerWithMember ("\"\\x\""), UpdateStatus::failed },
+    { "LoneSurrogateEscape", answerWithMember ("\"\\ud800\""), UpdateStatus::failed },
+    { "ControlCharacterInString", answerWithMember ("\"a\tb\""), UpdateStatus::failed },
+    { "OverlongUtf8InString", answerWithMember ("\"\xc0\xaf\""), UpdateStatus::failed },
+    { "EncodedSurrogateInString", answerWithMember ("\"\xed\xa0\x80\""), UpdateStatus::failed },
+    { "VerticalTabAsWhiteSpace", answerWithMember ("\v1"), UpdateStatus::failed },
+    { "TrailingComma", answerWithMember ("[1,]"), UpdateStatus::failed },
+    { "TextAfterTheAnswer", answerWithMember ("1") + " x", UpdateStatus::failed },
+    { "NestingSixtyFiveDeep", answerWithMember (nestedArrays (64)), UpdateStatus::failed },
+    { "IntegerOfNineteenDigits", answerWithMember ("-" + repeated ("9", 19)), UpdateStatus::failed },
+    { "FractionOfNineteenDigits", answerWithMember ("0." + repeated ("9", 19)), UpdateStatus::failed },
+
+    // Well-formed answers are read as before.
+    { "NestingSixtyFourDeep", answerWithMember (nestedArrays (63)), UpdateStatus::updateAvailable },
+    { "LongestNumbers", answerWithMember ("[-" + repeated ("9", 18) + "." + repeated ("9", 18) + "e-9999,1E+2,-0]"),
+      UpdateStatus::updateAvailable },
+    { "EveryKindOfValue",
+      " \t\r\n" + answerWithMember ("[true, false, null, 0.5, \"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\uD83D\\uDE00\","
+                                    " \"\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e\", {}, [], {\"a\": [1]}]") + "\r\n",
+      UpdateStatus::updateAvailable },
+};
+
+INSTANTIATE_TEST_SUITE_P (Bytes, UpdateCheckerAnswerBytesTest, ::testing::ValuesIn (answerBytesCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace

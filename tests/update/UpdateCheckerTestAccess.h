@@ -18,7 +18,10 @@ struct UpdateCheckerTestAccess
     static bool isThreadRunning (const UpdateChecker& checker) { return checker.isThreadRunning(); }
     static juce::String getThreadName (const UpdateChecker& checker) { return checker.getThreadName(); }
     static juce::String getEndpoint (const UpdateChecker& checker) { return checker.endpoint.toString (true); }
-    static UpdateStatus statusFromAnswer (UpdateChecker& checker, const juce::String& text) { return checker.statusFromAnswer (text); }
+    static UpdateStatus statusFromAnswer (UpdateChecker& checker, const juce::MemoryBlock& body)
+    {
+        return checker.statusFromAnswer (body);
+    }
 };
 
 } // namespace Kestrelon
