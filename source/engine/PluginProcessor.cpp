@@ -27,6 +27,40 @@ namespace
     }
 } // namespace
 
+class KestrelonProcessor::NormalizingSoloScope
+{
+public:
+    explicit NormalizingSoloScope (KestrelonProcessor& p)
+    {
+        const auto self = juce::Thread::getCurrentThreadId();
+
+        for (auto& thread : p.normalizingThreads)
+        {
+            juce::Thread::ThreadID expected = nullptr;
+
+            if (thread.compare_exchange_strong (expected, self))
+            {
+                slot = &thread;
+                return;
+            }
+        }
+
+        // More threads at once than slots: this thread's switch-ons then queue steps, as anyone else's do.
+        jassertfalse;
+    }
+
+    ~NormalizingSoloScope()
+    {
+        if (slot != nullptr)
+            slot->store (nullptr);
+    }
+
+private:
+    std::atomic<juce::Thread::ThreadID>* slot = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (NormalizingSoloScope)
+};
+
 KestrelonProcessor::KestrelonProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -363,11 +397,12 @@ void KestrelonProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The restored solos are what the user saved; a solo step queued before the restore would undo them.
-    pendingSoloBand = -1;
+    discardQueuedSoloStep();
 
-    setNormalizingSolo (true);
-    apvts.replaceState (newState);
-    setNormalizingSolo (false);
+    {
+        const NormalizingSoloScope normalizing (*this);
+        apvts.replaceState (newState);
+    }
 
     normalizeSoloSelection (-1, false);
 }
@@ -404,7 +439,7 @@ void KestrelonProcessor::parameterChanged (const juce::String& parameterID, floa
 {
     // Only the processor's own changes are passed over: a switch-on that automation makes on another thread
     // meanwhile still gets its step.
-    if (newValue < 0.5f || (isNormalizingSolo && normalizingThread == juce::Thread::getCurrentThreadId()))
+    if (newValue < 0.5f || isNormalizingSolo())
         return;
 
     for (int band = 0; band < Parameters::numBands; ++band)
@@ -455,7 +490,7 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
     if (undoable)
         undoManager.beginNewTransaction ("Solo band");
 
-    setNormalizingSolo (true);
+    const NormalizingSoloScope normalizing (*this);
 
     for (int band = 0; band < Parameters::numBands; ++band)
     {
@@ -472,22 +507,22 @@ void KestrelonProcessor::normalizeSoloSelection (int bandToKeep, bool undoable)
             solo->endChangeGesture();
         }
     }
-
-    setNormalizingSolo (false);
 }
 
-void KestrelonProcessor::setNormalizingSolo (bool isNormalizing)
+void KestrelonProcessor::discardQueuedSoloStep()
 {
-    if (isNormalizing)
-    {
-        normalizingThread = juce::Thread::getCurrentThreadId();
-        isNormalizingSolo = true;
-    }
-    else
-    {
-        isNormalizingSolo = false;
-        normalizingThread = nullptr;
-    }
+    pendingSoloBand = -1;
+}
+
+bool KestrelonProcessor::isNormalizingSolo() const
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+
+    for (const auto& thread : normalizingThreads)
+        if (thread.load() == self)
+            return true;
+
+    return false;
 }
 
 } // namespace Kestrelon

@@ -51,13 +51,22 @@ public:
     /** Keeps one band's solo and switches the others off; see the solo rule. */
     void normalizeSoloSelection (int bandToKeep, bool undoable);
 
+    /** Drops a solo step still queued: called before a whole new set of values arrives (a restore, a preset),
+        whose solos the step's band, chosen among the old ones, would otherwise override. */
+    void discardQueuedSoloStep();
+
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState apvts;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
-    void setNormalizingSolo (bool isNormalizing);
+
+    /** True on a thread that is changing solos for the processor itself: its switch-ons start nothing. */
+    bool isNormalizingSolo() const;
+
+    /** Marks the calling thread as changing solos for the processor while it lives. */
+    class NormalizingSoloScope;
 
     /** The parameters' raw values, looked up once: building identifier strings on the audio thread allocates. */
     struct RawParameters
@@ -104,8 +113,11 @@ public:
 
 private:
     std::atomic<int> pendingSoloBand { -1 };
-    std::atomic<bool> isNormalizingSolo { false };
-    std::atomic<juce::Thread::ThreadID> normalizingThread { nullptr }; // the thread making those changes
+    // One slot per thread changing solos for the processor, so that a restore on the host's thread and the rule
+    // on the message thread, running at once, do not end each other's guard. Atomics, not thread-local storage:
+    // the audio thread reads them, and a thread-local in a loaded module can allocate on first use. Four is more
+    // than can be busy at once (those two threads, each nested once at most by a listener).
+    std::array<std::atomic<juce::Thread::ThreadID>, 4> normalizingThreads {};
 
     juce::int64 lastTimeInSamples = -1;
     int declickLength = 0;

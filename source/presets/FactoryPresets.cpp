@@ -1,6 +1,7 @@
 #include "FactoryPresets.h"
 
 #include "../engine/Parameters.h"
+#include "../engine/PluginProcessor.h"
 
 namespace Kestrelon
 {
@@ -322,6 +323,10 @@ const FactoryPreset& FactoryPresets::getInitPreset()
 
 void FactoryPresets::applyPreset (juce::AudioProcessorValueTreeState& apvts, const FactoryPreset& preset)
 {
+    // The preset switches every solo off; a step queued for the old solos has nothing left to decide.
+    if (auto* processor = dynamic_cast<KestrelonProcessor*> (&apvts.processor))
+        processor->discardQueuedSoloStep();
+
     // Flushing first keeps an edit made just before the preset in the transaction that was open for it.
     apvts.copyState();
 

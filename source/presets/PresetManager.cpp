@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "../engine/PluginProcessor.h"
 #include "../engine/StateSanitizer.h"
 
 #include <string>
@@ -115,7 +116,13 @@ bool PresetManager::loadPreset (const juce::File& file)
     if (const auto* stateElement = findStateElement (*xml, stateType.toString()))
     {
         if (const auto newState = StateSanitizer::prepareForReplace (*stateElement, apvts); newState.isValid())
+        {
+            // A step queued for the old solos would switch off the file's; the file's own switch-ons queue theirs.
+            if (auto* processor = dynamic_cast<KestrelonProcessor*> (&apvts.processor))
+                processor->discardQueuedSoloStep();
+
             apvts.replaceState (newState);
+        }
     }
 
     return true;

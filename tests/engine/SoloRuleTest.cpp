@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace Kestrelon;
@@ -255,6 +256,61 @@ TEST_F (SoloRule, ASoloSwitchedOnByAnotherThreadDuringTheSwitchOffLoopGetsItsSte
     KestrelonTest::pumpMessages();
 
     EXPECT_EQ (solos(), (Solos { true, false, false, false })) << "band 0, switched on last, keeps its solo";
+}
+
+TEST_F (SoloRule, ARestoreOnAnotherThreadKeepsItsGuardWhileTheMessageThreadRunsTheRule)
+{
+    // The host restores on a worker thread; in the middle of its replacement the message thread runs the rule.
+    struct Pause : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::atomic<bool> happened { false };
+        juce::WaitableEvent reached, resume;
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread() || happened.exchange (true))
+                return;
+
+            reached.signal();
+            resume.wait(); // the test signals it on every path
+        }
+    } pause;
+
+    setSolo (0, true);
+    setSolo (2, true);
+
+    juce::XmlElement restored ("Parameters");
+    const Solos restoredSolos { false, true, false, true };
+
+    for (int band = 0; band < 4; ++band)
+    {
+        auto* param = restored.createNewChildElement ("PARAM");
+        param->setAttribute ("id", ParameterIDs::band (band, BandParameter::solo));
+        param->setAttribute ("value", restoredSolos[(size_t) band] ? 1 : 0);
+    }
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (restored, blob);
+
+    processor.apvts.addParameterListener ("band1_solo", &pause);
+    std::thread host ([&] { processor.setStateInformation (blob.getData(), (int) blob.getSize()); });
+
+    const auto paused = pause.reached.wait (60000); // reached at once; the bound only ends a broken restore
+    EXPECT_TRUE (paused) << "the restore never switched band 1 on";
+
+    if (paused)
+    {
+        EXPECT_EQ (solos(), (Solos { false, true, true, false }));
+        processor.normalizeSoloSelection (1, true); // switches band 2 off while the restore is under way
+    }
+
+    pause.resume.signal();
+    host.join();
+    processor.apvts.removeParameterListener ("band1_solo", &pause);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (solos(), (Solos { false, true, false, false }))
+        << "the restore's own switch-on of band 3 queued no step, and the lowest restored band keeps its solo";
 }
 
 TEST (SoloRuleLifetime, DestroyingTheProcessorWithAQueuedStepNeverRunsIt)

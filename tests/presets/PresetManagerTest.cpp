@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <vector>
 
 using namespace Kestrelon;
 using KestrelonTest::repeated;
@@ -422,6 +425,60 @@ TEST_F (PresetFiles, TwoSolosInAFileLeaveTheOneListedLast)
             EXPECT_EQ (fresh.apvts.getRawParameterValue (ParameterIDs::band (band, BandParameter::solo))->load(),
                        band == c.kept ? 1.0f : 0.0f)
                 << band;
+    }
+}
+
+TEST_F (PresetFiles, ALoadDiscardsASoloStepQueuedBeforeIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> soloedInFile; // switched on in this order
+        std::array<float, 4> rightAfterLoad;
+        std::array<float, 4> afterTheMessageThreadRan;
+    };
+
+    const Case cases[] {
+        { "the file's band 2 stays soloed", { 2 }, { 0, 0, 1, 0 }, { 0, 0, 1, 0 } },
+        { "the file's own switch-ons still get their step", { 1, 3 }, { 0, 1, 0, 1 }, { 0, 0, 0, 1 } },
+    };
+
+    const auto solos = [this]
+    {
+        std::array<float, 4> result {};
+
+        for (int band = 0; band < 4; ++band)
+            result[(size_t) band] = value (ParameterIDs::band (band, BandParameter::solo));
+
+        return result;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::String params;
+
+        for (int band = 0; band < 4; ++band)
+            if (std::find (c.soloedInFile.begin(), c.soloedInFile.end(), band) == c.soloedInFile.end())
+                params += param (ParameterIDs::band (band, BandParameter::solo).toRawUTF8(), "0");
+
+        for (const auto band : c.soloedInFile)
+            params += param (ParameterIDs::band (band, BandParameter::solo).toRawUTF8(), "1");
+
+        const auto file = write ("solos.kestrelon", presetDocument ("<Parameters>" + params + "</Parameters>"));
+
+        for (int band = 0; band < 4; ++band)
+            set (ParameterIDs::band (band, BandParameter::solo), band == 2 ? 1.0f : 0.0f);
+
+        KestrelonTest::pumpMessages();
+        set (ParameterIDs::band (0, BandParameter::solo), 1.0f); // its step, which keeps band 0, is now queued
+
+        ASSERT_TRUE (manager.loadPreset (file));
+
+        EXPECT_EQ (solos(), c.rightAfterLoad);
+
+        KestrelonTest::pumpMessages();
+        EXPECT_EQ (solos(), c.afterTheMessageThreadRan);
     }
 }
 
