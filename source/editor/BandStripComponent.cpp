@@ -84,23 +84,39 @@ void EditableValueLabel::updateFromSlider()
 
 bool EditableValueLabel::keyPressed (const juce::KeyPress& key)
 {
-    // While the field is open the label is modal, so keys land here whenever the field could not take
-    // the focus (a host keeping its window's focus and forwarding the keys): the field still gets them.
-    if (auto* field = getCurrentTextEditor())
-        return field->keyPressed (key);
+    auto* field = getCurrentTextEditor();
 
-    return juce::Label::keyPressed (key);
+    if (field == nullptr)
+        return juce::Label::keyPressed (key);
+
+    // While the field is open the label is modal, so keys land here whenever the field lacks the focus
+    // (a host keeping the window system's focus in a window of its own delivers them to this window).
+    // Keys typed in another window land here too, only because the label is modal: they are not the
+    // field's, and the host may use them.
+    if (field->hasKeyboardFocus (false))
+        return false;
+
+    if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && focused->getPeer() != getPeer())
+        return false;
+
+    return field->keyPressed (key);
 }
 
-void EditableValueLabel::textEditorTextChanged (juce::TextEditor& field)
+void EditableValueLabel::textEditorTextChanged (juce::TextEditor&)
 {
-    // While the window lacks the system's focus (a host keeping it and forwarding the keys, which then
-    // come through keyPressed) the framework would commit at the first typed character. The field
-    // stays open until Return, Escape or a click elsewhere; a focus moved within the window commits.
-    if (auto* peer = getPeer(); peer != nullptr && ! peer->isFocused())
-        return;
+    // The framework commits here when the label has lost the focus, which a brief loss of the window's
+    // focus (a host's, at every click) or keys delivered while the window lacks it would mimic. Typing
+    // never ends the edit: Return, Escape, a click elsewhere or a move of the focus does.
+}
 
-    juce::Label::textEditorTextChanged (field);
+void EditableValueLabel::textEditorFocusLost (juce::TextEditor& field)
+{
+    // Only a move of the focus to another control of this window commits; the window losing the
+    // focus leaves the field open, and it takes the keys again when the window gets the focus back.
+    auto* focused = getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && focused != this && ! isParentOf (focused) && focused->getPeer() == getPeer())
+        textEditorReturnKeyPressed (field);
 }
 
 void EditableValueLabel::editorShown (juce::TextEditor* textEditor)

@@ -52,6 +52,7 @@ protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
 
 private:
     juce::Slider* slider = nullptr;

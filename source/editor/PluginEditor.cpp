@@ -177,16 +177,47 @@ void KestrelonEditor::FocusReturner::mouseDown (const juce::MouseEvent& event)
     const auto pressedTookFocus = focused != nullptr && focused != &editor
                                && (focused == pressed || focused->isParentOf (pressed) || pressed->isParentOf (focused));
 
-    if (pressedTookFocus)
+    if (! pressedTookFocus)
+    {
+        editor.grabKeyboardFocus();
+
+        // A host that keeps the window system's focus in a window of its own refuses the move; then at
+        // least no control keeps the keys it forwards.
+        if (! editor.hasKeyboardFocus (false))
+            if (auto* holder = juce::Component::getCurrentlyFocusedComponent(); holder != nullptr && editor.isParentOf (holder))
+                holder->giveAwayKeyboardFocus();
+    }
+
+    editor.updateWindowFocusRecord();
+}
+
+void KestrelonEditor::FocusReturner::mouseDoubleClick (const juce::MouseEvent&)
+{
+    // A double click may have opened a value field, which now holds the focus.
+    editor.updateWindowFocusRecord();
+}
+
+void KestrelonEditor::updateWindowFocusRecord()
+{
+    // When the window regains the system's focus, the framework gives the keyboard focus back to the
+    // component that held it when the window lost it. A host that keeps the focus in a window of its
+    // own lets the window take it at each press and asks for it back, and the report that the window
+    // has it arrives only after the click: the framework would then hand the focus back to what held
+    // it before the click, a preset box clicked away from or the editor instead of a value field just
+    // opened. Recording the focus the click left, while the window has the system's focus, keeps that
+    // from happening.
+    auto* peer = getPeer();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (peer == nullptr || focused == nullptr || ! (focused == this || isParentOf (focused))
+        || peer->getLastFocusedSubcomponent() == focused || ! peer->isFocused())
         return;
 
-    editor.grabKeyboardFocus();
+    const juce::WeakReference<juce::Component> chosen (focused);
+    peer->handleFocusLoss(); // the window's own step on losing the focus: it records the focused component
 
-    // A host that keeps the window system's focus in a window of its own refuses the move; then at
-    // least no control keeps the keys it forwards.
-    if (! editor.hasKeyboardFocus (false))
-        if (auto* holder = juce::Component::getCurrentlyFocusedComponent(); holder != nullptr && editor.isParentOf (holder))
-            holder->giveAwayKeyboardFocus();
+    if (chosen != nullptr)
+        chosen->grabKeyboardFocus();
 }
 
 void KestrelonEditor::mouseDown (const juce::MouseEvent& event)

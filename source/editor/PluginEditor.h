@@ -44,9 +44,13 @@ private:
     {
         explicit FocusReturner (KestrelonEditor& owner) : editor (owner) {}
         void mouseDown (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
 
         KestrelonEditor& editor;
     };
+
+    /** Makes the window give the focus back, when it regains it, to where the user's last click left it. */
+    void updateWindowFocusRecord();
 
     using HelpTextCallback = std::function<void (const juce::String&)>;
 

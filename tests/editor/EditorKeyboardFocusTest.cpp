@@ -304,4 +304,142 @@ TEST_F (EditorKeyboardFocusTest, WhileTheHostKeepsTheWindowsFocusEscapeInAValueF
     EXPECT_EQ (plainValue ("band0_drive"), 0.0f);
 }
 
+//==============================================================================
+// Inside a host that keeps the focus in a window of its own, each click reaches the editor's window
+// before the report that the window has the focus, and the host then asks for the focus back.
+
+/** Types a text into the window, letting the messages of each key arrive before the next, as a
+    message loop does between two key presses. */
+void typeText (KestrelonTest::HeadlessWindow& window, const juce::String& text)
+{
+    for (auto c : text)
+    {
+        window.pressKey (juce::KeyPress (c, 0, c));
+        KestrelonTest::pumpMessages();
+    }
+}
+
+struct FieldEnding
+{
+    const char* name;
+    std::function<void (KestrelonTest::HeadlessWindow&, juce::AudioProcessorEditor&)> finish;
+    float expectedDrive;
+};
+
+void PrintTo (const FieldEnding& c, std::ostream* os) { *os << c.name; }
+
+class ValueFieldInAHostTest : public EditorKeyboardFocusTest,
+                              public testing::WithParamInterface<FieldEnding>
+{
+};
+
+TEST_P (ValueFieldInAHostTest, KeepsEveryTypedCharacterUntilTheUserEndsTheEdit)
+{
+    auto low = strip (0);
+
+    // A knob clicked first leaves the focus with the editor, which is where the window last had it.
+    window.clickInHost (*low.driveKnob, 1, true);
+    window.clickInHost (*low.driveValueLabel, 2);
+    ASSERT_TRUE (low.driveValueLabel->isBeingEdited());
+
+    typeText (window, "42");
+    ASSERT_TRUE (low.driveValueLabel->isBeingEdited()) << "the field closed before the edit ended";
+    EXPECT_EQ (low.driveValueLabel->getCurrentTextEditor()->getText(), "42");
+
+    GetParam().finish (window, editor());
+    KestrelonTest::pumpMessages();
+
+    EXPECT_FALSE (low.driveValueLabel->isBeingEdited());
+    EXPECT_NEAR (plainValue ("band0_drive"), GetParam().expectedDrive, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Endings, ValueFieldInAHostTest, testing::Values (
+    FieldEnding { "Return", [] (auto& w, auto&) { w.pressKey (juce::KeyPress (juce::KeyPress::returnKey)); }, 0.42f },
+    FieldEnding { "Escape", [] (auto& w, auto&) { w.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); }, 0.0f },
+    FieldEnding { "ClickElsewhere", [] (auto& w, auto& e) { w.clickInHost (bandKnob (e, 2, 0)); }, 0.42f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+class PresetBoxInAHostTest : public EditorKeyboardFocusTest,
+                             public testing::WithParamInterface<PressCase>
+{
+protected:
+    juce::ComboBox& presetBox() { return only<juce::ComboBox> (only<PresetBrowserComponent> (editor())); }
+};
+
+TEST_P (PresetBoxInAHostTest, KeysLoadNoPresetAfterAClickElsewhere)
+{
+    auto* peer = window.getHeadlessPeer();
+    peer->focusIn();
+
+    // A pick: the press gives the box the focus, its menu takes the window system's focus while open,
+    // and the chosen item arrives with a message.
+    presetBox().grabKeyboardFocus();
+    peer->focusOut();
+    presetBox().setSelectedId (presetBox().getItemId (5), juce::sendNotificationAsync);
+    KestrelonTest::pumpMessages();
+    peer->focusIn();
+    peer->focusOut();
+    ASSERT_FALSE (pluginState().currentPreset.isEmpty());
+
+    window.clickInHost (GetParam().control (editor()));
+    KestrelonTest::pumpMessages();
+    const auto before = pluginState();
+
+    // Only Down: Return would open the menu of a box that kept the keys, which needs a display.
+    window.pressKey (juce::KeyPress (juce::KeyPress::downKey));
+    KestrelonTest::pumpMessages();
+
+    EXPECT_EQ (pluginState().currentPreset, before.currentPreset);
+    EXPECT_TRUE (pluginState() == before);
+    EXPECT_FALSE (presetBox().hasKeyboardFocus (true));
+}
+
+INSTANTIATE_TEST_SUITE_P (ClickedAfterThePick, PresetBoxInAHostTest, testing::Values (
+    PressCase { "SoloButton", [] (auto& e) -> juce::Component& { return bandKnob (e, 1, 10); }, 0.0f },
+    PressCase { "MuteButton", [] (auto& e) -> juce::Component& { return bandKnob (e, 1, 11); }, 0.0f },
+    PressCase { "BypassButton", [] (auto& e) -> juce::Component& { return only<juce::ToggleButton> (only<GlobalControlsComponent> (e)); }, 0.0f },
+    PressCase { "DriveKnob", [] (auto& e) -> juce::Component& { return bandKnob (e, 0, 0); }, 0.0f },
+    PressCase { "Background", [] (auto& e) -> juce::Component& { return e; }, 0.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+TEST_F (EditorKeyboardFocusTest, KeysTypedInAnotherEditorsWindowNeverReachAnOpenValueField)
+{
+    KestrelonProcessor otherProcessor;
+    KestrelonTest::HeadlessWindow otherWindow { 1080, 624 };
+    std::unique_ptr<juce::AudioProcessorEditor> otherEditor (otherProcessor.createEditorIfNeeded());
+    otherWindow.addAndMakeVisible (*otherEditor);
+    auto* peer = window.getHeadlessPeer();
+    auto* otherPeer = otherWindow.getHeadlessPeer();
+
+    // The other editor was used before, so its window gives the focus back to it.
+    otherPeer->focusIn();
+    otherWindow.pressAndRelease (*otherEditor);
+    otherPeer->focusOut();
+
+    peer->focusIn();
+    auto low = strip (0);
+    window.doubleClick (*low.driveValueLabel);
+    ASSERT_TRUE (low.driveValueLabel->isBeingEdited());
+    typeText (window, "4");
+
+    // The host brings the other editor's window forward, and the user types there.
+    peer->focusOut();
+    otherPeer->focusIn();
+    KestrelonTest::pumpMessages();
+    EXPECT_FALSE (otherWindow.pressKey (juce::KeyPress ('7', 0, '7'))) << "the key was taken from the host";
+    KestrelonTest::pumpMessages();
+
+    // A click in the other window ends the edit with what was typed in the field's own window.
+    otherWindow.pressAndRelease (*otherEditor);
+    KestrelonTest::pumpMessages();
+
+    EXPECT_FALSE (low.driveValueLabel->isBeingEdited());
+    EXPECT_NEAR (plainValue ("band0_drive"), 0.04f, 1e-6f);
+
+    otherWindow.unhover();
+    otherWindow.removeChildComponent (otherEditor.get());
+}
+
 } // namespace

@@ -47,6 +47,31 @@ public:
         to this one: the window can no longer take the focus and reports none, while the framework's
         own record of the focused component stays as it was. */
     void keepFocusInHost (bool kept) { focusKeptByHost = kept; }
+
+    /** The window system's report that this window has the focus, handled as the X11 peer does:
+        a gain is passed on once, however many reports arrive. */
+    void focusIn()
+    {
+        focused = true;
+
+        if (! gainReported)
+        {
+            gainReported = true;
+            handleFocusGain();
+        }
+    }
+
+    /** Another window (a host's own, or another editor's) takes the window system's focus. */
+    void focusOut()
+    {
+        focused = false;
+
+        if (gainReported)
+        {
+            gainReported = false;
+            handleFocusLoss();
+        }
+    }
     void repaint (const juce::Rectangle<int>&) override {}
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
@@ -72,6 +97,7 @@ private:
     juce::Rectangle<int> bounds;
     bool focused = false;
     bool focusKeptByHost = false;
+    bool gainReported = false;
 };
 
 /** A top-level component that goes on the "desktop" through a HeadlessPeer. */
@@ -128,6 +154,31 @@ public:
                 peer->sendMouse (point.translated (0.0f, dy * (float) step / 4.0f), held);
 
         peer->sendMouse (point.translated (0.0f, dy), {});
+    }
+
+    /** Clicks on the centre of a child as they reach a plug-in's window inside a host that keeps the
+        focus in a window of its own (Ardour under X11): each press first raises the window, which takes
+        the window system's focus; the report of that focus arrives only after the click; the host then
+        asks for the focus back. It gets it before the next click of a double click, but its request
+        for the last click may come too late, and then the window keeps the focus. */
+    void clickInHost (juce::Component& target, int clicks = 1, bool hostTakesFocusBack = false)
+    {
+        auto* peer = getHeadlessPeer();
+
+        for (int click = 0; click < clicks; ++click)
+        {
+            if (click > 0)
+                peer->focusOut();
+
+            if (! peer->isFocused())
+                peer->grabFocus();
+
+            pressAndRelease (target);
+            peer->focusIn();
+        }
+
+        if (hostTakesFocusBack)
+            peer->focusOut();
     }
 
     /** Two quick clicks on the centre of a child. */
