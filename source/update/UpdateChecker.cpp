@@ -47,7 +47,7 @@ UpdateChecker::UpdateChecker (const juce::String& endpointOrigin, int timeOutMs)
     // this checker, which the unloading of the library or the host's exit may destroy mid-check: the
     // framework's record of the current thread and the transfer library's global state with its TLS library's.
     juce::Thread::getCurrentThread();
-    curl_global_init (CURL_GLOBAL_DEFAULT);
+    UpdateRequest::initialiseTransfers();
 }
 
 UpdateChecker::~UpdateChecker()
@@ -59,7 +59,7 @@ UpdateChecker::~UpdateChecker()
 
     stopThread (stopTimeOutMs);
     request.reset();
-    curl_global_cleanup();
+    UpdateRequest::shutdownTransfers();
 }
 
 void UpdateChecker::startCheck()

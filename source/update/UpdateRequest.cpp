@@ -10,24 +10,32 @@ namespace
     constexpr int maximumRedirects = 5;
     constexpr int longestWaitMs = 1000; // cancel() wakes the wait sooner
 
-    /** A name lookup cannot be interrupted: ending a request during one leaves the transfer library's lookup
-        thread to finish by itself. So the library stays loaded for the rest of the process, even once the
-        host has unloaded this plug-in, and that thread always has its code to return to. */
-    void keepTransferLibraryLoaded()
-    {
-        static const auto pinned = []
-        {
-            Dl_info library {};
-
-            if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &library) == 0 || library.dli_fname == nullptr)
-                return false;
-
-            return dlopen (library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-        }();
-
-        juce::ignoreUnused (pinned);
-    }
 } // namespace
+
+void UpdateRequest::initialiseTransfers()
+{
+    // A name lookup cannot be interrupted: ending a request during one leaves the transfer library's lookup
+    // thread to finish by itself. So the library, with the TLS libraries it brings, stays loaded for the rest
+    // of the process, even once the host has unloaded this plug-in: that thread always has its code to return
+    // to, and no thread's storage is left pointing into an unloaded library.
+    static const auto pinned = []
+    {
+        Dl_info library {};
+
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &library) == 0 || library.dli_fname == nullptr)
+            return false;
+
+        return dlopen (library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+
+    juce::ignoreUnused (pinned);
+    curl_global_init (CURL_GLOBAL_DEFAULT);
+}
+
+void UpdateRequest::shutdownTransfers()
+{
+    curl_global_cleanup();
+}
 
 UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAnswerBytes)
     : multi (curl_multi_init()),
@@ -36,8 +44,6 @@ UpdateRequest::UpdateRequest (const juce::URL& url, int timeOutMs, int maximumAn
 {
     if (easy == nullptr)
         return;
-
-    keepTransferLibraryLoaded();
 
     const auto* version = curl_version_info (CURLVERSION_NOW);
     const auto userAgent = juce::String ("curl/") + (version != nullptr ? version->version : "");

@@ -20,6 +20,11 @@ namespace Kestrelon
 class UpdateRequest
 {
 public:
+    /** The transfer library's global state, with its TLS libraries': made by each owner of requests before its
+        first request, and ended, once per call, after its last. */
+    static void initialiseTransfers();
+    static void shutdownTransfers();
+
     /** @param timeOutMs  for the whole exchange, from connecting to the answer's last byte */
     UpdateRequest (const juce::URL& url, int timeOutMs, int maximumBytes);
     ~UpdateRequest();
