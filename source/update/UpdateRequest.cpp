@@ -9,7 +9,6 @@ namespace
 {
     constexpr int maximumRedirects = 5;
     constexpr int longestWaitMs = 1000; // cancel() wakes the wait sooner
-
 } // namespace
 
 void UpdateRequest::initialiseTransfers()
