@@ -2,6 +2,8 @@
 #include "TestCertificateTrust.h"
 #include "UpdateCheckerTestAccess.h"
 
+#include <support/HostileText.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +16,7 @@ namespace
 using Kestrelon::UpdateChecker;
 using Kestrelon::UpdateCheckerTestAccess;
 using Kestrelon::UpdateStatus;
+using KestrelonTest::repeated;
 
 const juce::String requestLine = "GET /functions/v1/check-updates";
 
@@ -408,16 +411,6 @@ std::string fromHex (const std::string& hex)
         bytes += static_cast<char> (std::stoi (hex.substr (i, 2), nullptr, 16));
 
     return bytes;
-}
-
-std::string repeated (const std::string& text, int times)
-{
-    std::string result;
-
-    for (int i = 0; i < times; ++i)
-        result += text;
-
-    return result;
 }
 
 /** An answer that announces 2.0, with one more member: the value the case is about. */
